@@ -1,0 +1,58 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+const char* ToString(LogLevel level);
+
+// The diagnostic log: every line goes to stderr, to the log file once one is
+// opened, and to any live LogCapture. Safe to call from any thread.
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    static bool OpenFile(const std::filesystem::path& file);
+    static void CloseFile();
+    // Quiet mode keeps stderr clean (tests, benchmarks); file and captures still get lines.
+    static void SetEchoToStderr(bool echo);
+    static LogLevel MinimumStderrLevel();
+    static void SetMinimumStderrLevel(LogLevel level);
+
+    // Lines since the last call, for the headless driver.
+    static std::vector<LogLine> TakeRecent();
+};
+
+// Records every line written while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> Lines() const;
+    bool Contains(std::string_view fragment) const;
+    bool Contains(LogLevel level, std::string_view fragment) const;
+    int Count(std::string_view fragment) const;
+    void Clear();
+
+private:
+    friend class Log;
+    void Append(LogLevel level, std::string_view text);
+    std::vector<LogLine> m_Lines;
+};
+
+}  // namespace engine

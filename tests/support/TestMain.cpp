@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Tests assert on captured lines; echoing every one would bury failures.
+    engine::Log::SetEchoToStderr(false);
+    return RUN_ALL_TESTS();
+}
