@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using EventHandle = std::uint64_t;
+
+// A multicast event. Handlers may add or remove handlers (themselves included)
+// while it is being invoked; removed ones are not called again.
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    EventHandle Add(Handler fn) {
+        EventHandle id = m_NextId++;
+        m_Entries.push_back({id, std::move(fn)});
+        return id;
+    }
+
+    void Remove(EventHandle id) {
+        for (auto& e : m_Entries) {
+            if (e.id == id) {
+                e.id = 0;
+                e.fn = nullptr;
+            }
+        }
+        if (m_InvokeDepth == 0) Compact();
+    }
+
+    bool HasSubscribers() const {
+        for (const auto& e : m_Entries)
+            if (e.id != 0) return true;
+        return false;
+    }
+
+    void Invoke(Args... args) {
+        ++m_InvokeDepth;
+        const size_t count = m_Entries.size();  // handlers added now run next time
+        for (size_t i = 0; i < count; ++i) {
+            if (m_Entries[i].id != 0) m_Entries[i].fn(args...);
+        }
+        if (--m_InvokeDepth == 0) Compact();
+    }
+
+    void Clear() {
+        for (auto& e : m_Entries) {
+            e.id = 0;
+            e.fn = nullptr;
+        }
+        if (m_InvokeDepth == 0) m_Entries.clear();
+    }
+
+private:
+    struct Entry {
+        EventHandle id;
+        Handler fn;
+    };
+    void Compact() {
+        std::erase_if(m_Entries, [](const Entry& e) { return e.id == 0; });
+    }
+    std::vector<Entry> m_Entries;
+    EventHandle m_NextId = 1;
+    int m_InvokeDepth = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,248 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+
+namespace engine {
+namespace {
+Runtime* g_Current = nullptr;
+}
+
+Runtime::Runtime() {
+    if (g_Current) Log::Error("A second Runtime was created; the first one stays current");
+    else g_Current = this;
+    SceneManager::state().active = Scene{};
+    SceneManager::state().hasPending = false;
+}
+
+Runtime::~Runtime() {
+    // Components first (their OnDestroy may still talk to systems), then systems.
+    std::vector<GameObject*> roots;
+    for (auto& o : m_Objects)
+        if (!o->transform()->parent()) roots.push_back(o.get());
+    for (GameObject* r : roots) DestroyNow(r);
+    m_Objects.clear();
+    m_Routines.Clear();
+    m_Systems.clear();
+    SceneManager::state().active = Scene{};
+    SceneManager::state().hasPending = false;
+    if (g_Current == this) g_Current = nullptr;
+}
+
+Runtime* Runtime::Current() { return g_Current; }
+
+size_t Runtime::LiveObjectCount() const {
+    return static_cast<size_t>(std::count_if(m_Objects.begin(), m_Objects.end(),
+                                             [](const auto& o) { return !o->IsDestroyed(); }));
+}
+
+GameObject* Runtime::AdoptObject(std::unique_ptr<GameObject> object) {
+    m_Objects.push_back(std::move(object));
+    return m_Objects.back().get();
+}
+
+void Runtime::ComponentAttached(Component* c) {
+    if (c->m_GameObject->activeInHierarchy() && !c->m_GameObject->IsDestroyed()) Activate(c);
+}
+
+void Runtime::Activate(Component* c) {
+    if (!c->m_Awoken) {
+        c->m_Awoken = true;
+        c->Awake();
+        if (c->m_DestroyRequested || !c->m_GameObject->activeInHierarchy()) return;
+    }
+    if (c->m_Enabled && !c->m_EnabledCalled) {
+        c->m_EnabledCalled = true;
+        c->OnEnable();
+    }
+    if (c->m_Enabled && !c->m_Started) QueueStart(c);
+}
+
+void Runtime::Deactivate(Component* c) {
+    m_Routines.StopAll(c);
+    if (c->m_EnabledCalled) {
+        c->m_EnabledCalled = false;
+        c->OnDisable();
+    }
+}
+
+void Runtime::QueueStart(Component* c) {
+    if (std::find(m_StartQueue.begin(), m_StartQueue.end(), c) == m_StartQueue.end()) m_StartQueue.push_back(c);
+}
+
+void Runtime::FlushStarts() {
+    // Start may create components that must also start before this frame's Update.
+    for (size_t i = 0; i < m_StartQueue.size(); ++i) {
+        Component* c = m_StartQueue[i];
+        if (c->m_Started || c->m_DestroyRequested || !c->isActiveAndEnabled()) continue;
+        c->m_Started = true;
+        if (c->WantsUpdate() && !c->m_Registered) {
+            c->m_Registered = true;
+            m_Live.push_back(c);
+        }
+        c->Start();
+    }
+    // Components not ready stay out; they are queued again when activated.
+    m_StartQueue.clear();
+}
+
+void Runtime::RunFixedSteps() {
+    m_Time.accumulator += m_Time.deltaTime;
+    while (m_Time.accumulator >= m_Time.fixedDeltaTime) {
+        m_Time.accumulator -= m_Time.fixedDeltaTime;
+        m_Time.fixedTime += m_Time.fixedDeltaTime;
+        ++m_Time.fixedStepCount;
+        m_Time.inFixedStep = true;
+        FlushStarts();
+        const size_t count = m_Live.size();
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = m_Live[i];
+            if (c->isActiveAndEnabled()) c->FixedUpdate();
+        }
+        for (auto& s : m_Systems) s->FixedStep(m_Time.fixedDeltaTime);
+        m_Routines.ResumeFixed();
+        m_Time.inFixedStep = false;
+    }
+}
+
+void Runtime::Frame(float unscaledDelta) {
+    if (unscaledDelta < 0) unscaledDelta = 0;
+    m_Time.unscaledDeltaTime = unscaledDelta;
+    m_Time.unscaledTime += unscaledDelta;
+    ++m_Time.frameCount;
+    m_Time.deltaTime = std::min(unscaledDelta, m_Time.maximumDeltaTime) * m_Time.timeScale;
+    m_Time.time += m_Time.deltaTime;
+
+    for (auto& s : m_Systems) s->BeginFrame();
+    FlushStarts();
+    RunFixedSteps();
+    for (auto& s : m_Systems) s->BeforeUpdate();
+    FlushStarts();
+    size_t count = m_Live.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_Live[i];
+        if (c->isActiveAndEnabled()) c->Update();
+    }
+    m_Routines.ResumeFrame();
+    count = m_Live.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_Live[i];
+        if (c->isActiveAndEnabled()) c->LateUpdate();
+    }
+    for (auto& s : m_Systems) s->EndFrame();
+    ProcessDestroyQueue();
+    ApplyPendingSceneLoad();
+}
+
+void Runtime::QueueDestroy(GameObject* object) {
+    if (object->m_DestroyRequested) return;
+    m_DestroyObjects.push_back(object);
+    // Mark the subtree now so lookups stop finding it this frame.
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->m_DestroyRequested = true;
+        for (Transform* t : o->transform()->children()) stack.push_back(t->gameObject());
+    }
+}
+
+void Runtime::QueueDestroy(Component* component) {
+    if (component->m_DestroyRequested) return;
+    if (component == component->m_GameObject->transform()) {
+        QueueDestroy(component->m_GameObject);
+        return;
+    }
+    component->m_DestroyRequested = true;
+    m_DestroyComponents.push_back(component);
+}
+
+void Runtime::TearDownComponent(Component* c) {
+    m_Routines.StopAll(c);
+    if (c->m_EnabledCalled) {
+        c->m_EnabledCalled = false;
+        c->OnDisable();
+    }
+    // Only components that woke get OnDestroy, as in the engines this mirrors.
+    if (c->m_Awoken && c != c->m_GameObject->transform()) c->OnDestroy();
+    if (c->m_Registered) {
+        c->m_Registered = false;
+        m_LiveDirty = true;
+        *std::find(m_Live.begin(), m_Live.end(), c) = nullptr;
+    }
+    std::erase(m_StartQueue, c);
+}
+
+void Runtime::DestroyNow(GameObject* object) {
+    object->m_DestroyRequested = true;
+    // Children go first so a parent's OnDestroy sees a consistent subtree gone.
+    while (!object->transform()->children().empty()) DestroyNow(object->transform()->children().back()->gameObject());
+    for (size_t i = object->m_Components.size(); i-- > 0;) {
+        Component* c = object->m_Components[i].get();
+        c->m_DestroyRequested = true;
+        TearDownComponent(c);
+    }
+    object->transform()->DetachFromParent();
+    object->m_Components.clear();
+    m_ObjectsDirty = true;
+}
+
+void Runtime::ProcessDestroyQueue() {
+    // A destroy hook may destroy more; loop until the queues are empty.
+    while (!m_DestroyComponents.empty() || !m_DestroyObjects.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(m_DestroyComponents);
+        for (Component* c : comps) {
+            GameObject* go = c->m_GameObject;
+            if (go->m_Components.empty()) continue;  // the whole object already went
+            TearDownComponent(c);
+            std::erase_if(go->m_Components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        std::vector<GameObject*> objs;
+        objs.swap(m_DestroyObjects);
+        for (GameObject* o : objs) {
+            if (o->m_Components.empty()) continue;  // went with its parent
+            DestroyNow(o);
+        }
+    }
+    CompactObjects();
+}
+
+void Runtime::CompactObjects() {
+    if (m_LiveDirty) {
+        std::erase(m_Live, nullptr);
+        m_LiveDirty = false;
+    }
+    if (m_ObjectsDirty) {
+        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return o->m_Components.empty(); });
+        m_ObjectsDirty = false;
+    }
+}
+
+void Runtime::ApplyPendingSceneLoad() {
+    auto& st = SceneManager::state();
+    if (!st.hasPending) return;
+    st.hasPending = false;
+    std::string name = std::move(st.pending);
+    auto it = st.builders.find(name);
+    if (it == st.builders.end()) return;
+
+    for (auto& s : m_Systems) s->SceneUnloading();
+    ProcessDestroyQueue();
+    std::vector<GameObject*> roots;
+    for (auto& o : m_Objects)
+        if (!o->transform()->parent() && o->m_SceneHandle != SceneManager::kPersistentHandle) roots.push_back(o.get());
+    for (GameObject* r : roots) DestroyNow(r);
+    CompactObjects();
+
+    st.active = Scene{name, st.nextHandle++};
+    Log::Info("Scene loaded: " + name);
+    Scene scene = st.active;
+    it->second(scene);
+    for (auto& s : m_Systems) s->SceneLoaded();
+    st.loaded.Invoke(scene);
+}
+
+}  // namespace engine
