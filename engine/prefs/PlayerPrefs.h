@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +34,8 @@ public:
     // The game never deletes keys; these are for tools and tests.
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // Every key present, sorted (tools, the headless driver, tests).
+    static std::vector<std::string> Keys();
 
     // Replaces the cache with the contents of `file` (created if missing,
     // parent folders included). Returns false when no file could back the
@@ -40,8 +43,9 @@ public:
     static bool Open(const std::filesystem::path& file);
     // Writes what it still can, then detaches: the store is in memory and empty.
     static void Close();
+    // True while a database file backs the store.
     static bool IsOpen();
-    // The file passed to the last Open (empty before it).
+    // The file named by the last Open, even if it could not be used; empty after Close.
     static std::filesystem::path StorePath();
     // Keys whose latest value or deletion is not on disk yet (0 when healthy).
     static std::size_t UnsavedCount();

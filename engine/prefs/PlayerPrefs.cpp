@@ -1,0 +1,560 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+using Value = std::variant<std::int32_t, std::string>;
+using Cache = std::unordered_map<std::string, Value, StringHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+
+// Bumped only with a migration; a file of any other version is set aside.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value NOT NULL CHECK (typeof(value) IN ('integer', 'text'))"
+    ") WITHOUT ROWID;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+
+std::string Describe(const fs::path& file) { return "'" + file.string() + "'"; }
+
+// Finalises on scope exit so every early return stays leak-free.
+class Stmt {
+public:
+    Stmt() = default;
+    Stmt(sqlite3* db, const char* sql) { m_Rc = sqlite3_prepare_v2(db, sql, -1, &m_Stmt, nullptr); }
+    ~Stmt() { sqlite3_finalize(m_Stmt); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt(Stmt&& o) noexcept : m_Stmt(std::exchange(o.m_Stmt, nullptr)), m_Rc(o.m_Rc) {}
+    Stmt& operator=(Stmt&& o) noexcept {
+        std::swap(m_Stmt, o.m_Stmt);
+        m_Rc = o.m_Rc;
+        return *this;
+    }
+    sqlite3_stmt* get() const { return m_Stmt; }
+    sqlite3_stmt* release() { return std::exchange(m_Stmt, nullptr); }
+    int prepareRc() const { return m_Rc; }
+
+private:
+    sqlite3_stmt* m_Stmt = nullptr;
+    int m_Rc = SQLITE_OK;
+};
+
+enum class OpenStatus {
+    Ok,           // writable database, cache loaded
+    ReadOnly,     // values loaded, but the file cannot take writes
+    Corrupt,      // not a store we can trust: set it aside
+    Unavailable,  // could not be opened or read (I/O, permissions, locks): leave it be
+};
+
+struct OpenResult {
+    OpenStatus status = OpenStatus::Unavailable;
+    std::string reason;
+    sqlite3* db = nullptr;
+    Cache cache;
+};
+
+bool IsCorruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+OpenResult Fail(sqlite3* db, int rc, std::string what) {
+    OpenResult r;
+    r.status = IsCorruption(rc) ? OpenStatus::Corrupt : OpenStatus::Unavailable;
+    r.reason = std::move(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    return r;
+}
+
+OpenResult Reject(sqlite3* db, std::string why) {
+    sqlite3_close(db);
+    OpenResult r;
+    r.status = OpenStatus::Corrupt;
+    r.reason = std::move(why);
+    return r;
+}
+
+// Runs a statement that yields at most one interesting first column.
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    Stmt st(db, sql);
+    if (st.prepareRc() != SQLITE_OK) return st.prepareRc();
+    int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        out = text ? text : "";
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The table must be exactly ours: (key TEXT primary key, value).
+bool HasExpectedTable(sqlite3* db) {
+    Stmt st(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid");
+    if (st.prepareRc() != SQLITE_OK) return false;
+    int columns = 0;
+    bool ok = true;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        const int pk = sqlite3_column_int(st.get(), 2);
+        const std::string_view n = name ? name : "";
+        const std::string_view t = type ? type : "";
+        if (columns == 0) ok = ok && n == "key" && t == "TEXT" && pk == 1;
+        if (columns == 1) ok = ok && n == "value" && pk == 0;
+        ++columns;
+    }
+    return ok && columns == 2;
+}
+
+OpenResult TryOpen(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot open");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+
+    std::string check;
+    rc = QueryText(db, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) return Fail(db, rc, "cannot read");
+    if (check != "ok") return Reject(db, "integrity check: " + check);
+
+    std::string version, objects;
+    if ((rc = QueryText(db, "PRAGMA user_version", version)) != SQLITE_OK) return Fail(db, rc, "cannot read");
+    if ((rc = QueryText(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK)
+        return Fail(db, rc, "cannot read");
+    const bool writable = sqlite3_db_readonly(db, "main") == 0;
+    if (version == "0" && objects == "0") {
+        if (!writable) return Fail(db, SQLITE_READONLY, "cannot create the store");
+        rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return Fail(db, rc, "cannot create the store");
+        }
+    } else if (version != std::to_string(kSchemaVersion)) {
+        return Reject(db, "unknown layout version " + version);
+    } else if (!HasExpectedTable(db)) {
+        return Reject(db, "unknown layout: no usable prefs table");
+    }
+
+    OpenResult r;
+    {
+        Stmt st(db, "SELECT key, value FROM prefs");
+        if (st.prepareRc() != SQLITE_OK) return Fail(db, st.prepareRc(), "cannot read");
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+            std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
+            switch (sqlite3_column_type(st.get(), 1)) {
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(st.get(), 1);
+                    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+                        Log::Warning("PlayerPrefs: ignoring out-of-range value of key '" + key + "'");
+                        break;
+                    }
+                    r.cache.emplace(std::move(key), static_cast<std::int32_t>(v));
+                    break;
+                }
+                case SQLITE_TEXT: {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+                    r.cache.emplace(std::move(key),
+                                    std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 1))));
+                    break;
+                }
+                default: Log::Warning("PlayerPrefs: ignoring value of unknown type under key '" + key + "'");
+            }
+        }
+        if (rc != SQLITE_DONE) return Fail(db, rc, "cannot read");
+    }
+
+    if (!writable) {
+        r.status = OpenStatus::ReadOnly;
+        r.reason = "the file is read-only";
+        sqlite3_close(db);
+        return r;
+    }
+    // WAL + FULL: a commit is fsynced to the log before it returns, one sync per write.
+    std::string mode;
+    if ((rc = QueryText(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK ||
+        (rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        r.status = OpenStatus::ReadOnly;
+        r.reason = std::string("cannot set up writing: ") + sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return r;
+    }
+    r.status = OpenStatus::Ok;
+    r.db = db;
+    return r;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// Moves the file (and its journal companions, so the pair stays readable)
+// to a new name beside it. Nothing is ever deleted.
+std::optional<fs::path> SetAside(const fs::path& file, std::string& error) {
+    const std::string base = file.string() + ".corrupt-" + UtcStamp();
+    fs::path target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const fs::path companion = file.string() + suffix;
+        if (!fs::exists(companion, ec)) continue;
+        fs::rename(companion, target.string() + suffix, ec);
+        if (ec) Log::Warning("PlayerPrefs: could not move " + Describe(companion) + " aside: " + ec.message());
+    }
+    return target;
+}
+
+// Lock order: writeMutex, then cacheMutex. The cache changes only with both
+// held, so readers need just cacheMutex and never wait for a disk sync.
+struct Store {
+    std::mutex writeMutex;
+    std::mutex cacheMutex;
+    Cache cache;
+    bool attached = false;  // Open called since the last Close
+    fs::path path;
+
+    // Under writeMutex only.
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    KeySet unsaved;            // keys whose cached state (value or absence) is not on disk
+    bool pendingWipe = false;  // a DeleteAll that has not reached the disk
+    bool writeFailing = false;
+
+    std::atomic<bool> memoryWarned{false};
+
+    void WarnIfMemoryOnly() {
+        if (!attached && !memoryWarned.exchange(true))
+            Log::Warning("PlayerPrefs: no store file is open; preferences are kept in memory only");
+    }
+
+    void Detach() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(erase);
+        upsert = erase = nullptr;
+        sqlite3_close(db);
+        db = nullptr;
+    }
+
+    // Writes one key's cached state. Returns an SQLite result code.
+    int WriteRow(std::string_view key) {
+        sqlite3_stmt* st = nullptr;
+        auto it = cache.find(key);
+        if (it == cache.end()) {
+            st = erase;
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        } else {
+            st = upsert;
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (const auto* i = std::get_if<std::int32_t>(&it->second)) {
+                sqlite3_bind_int(st, 2, *i);
+            } else {
+                const std::string& s = std::get<std::string>(it->second);
+                sqlite3_bind_text(st, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            }
+        }
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // Commits the change to `key` together with whatever earlier failures
+    // left unsaved (a pending wipe rewrites the whole table), in one transaction.
+    void Persist(std::optional<std::string_view> key) {
+        if (!db) {
+            if (attached && key) MarkUnsaved(*key);
+            return;
+        }
+        int rc = SQLITE_OK;
+        const bool batch = pendingWipe || !unsaved.empty();
+        if (batch) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (pendingWipe) {
+            if (rc == SQLITE_OK) rc = sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+            for (auto it = cache.begin(); rc == SQLITE_OK && it != cache.end(); ++it) rc = WriteRow(it->first);
+        } else {
+            if (rc == SQLITE_OK && key) rc = WriteRow(*key);
+            for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) rc = WriteRow(*it);
+        }
+        if (rc == SQLITE_OK && batch) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db);
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (key) MarkUnsaved(*key);
+            if (!writeFailing) {
+                writeFailing = true;
+                Log::Error("PlayerPrefs: cannot write " + Describe(path) + ": " + message +
+                           "; keeping preferences in memory");
+            }
+            return;
+        }
+        if (writeFailing) {
+            writeFailing = false;
+            Log::Info("PlayerPrefs: writing to " + Describe(path) + " works again; unsaved preferences written");
+        }
+        unsaved.clear();
+        pendingWipe = false;
+    }
+
+    void MarkUnsaved(std::string_view key) {
+        if (!unsaved.contains(key)) unsaved.emplace(key);
+    }
+
+    // Applies `apply` (which edits the cache and tells whether anything
+    // changed) and persists the key.
+    template <class Apply>
+    void Change(std::string_view key, Apply&& apply) {
+        std::lock_guard write(writeMutex);
+        WarnIfMemoryOnly();
+        bool changed;
+        {
+            std::lock_guard lock(cacheMutex);
+            changed = apply();
+        }
+        // An unchanged value is already on disk unless an earlier write failed.
+        if (!changed && !unsaved.contains(key)) return;
+        Persist(key);
+    }
+
+    std::size_t UnsavedCount() const { return unsaved.size() + (pendingWipe ? 1 : 0); }
+
+    void Close() {
+        if (db && UnsavedCount() > 0) {
+            Persist(std::nullopt);
+            if (UnsavedCount() > 0)
+                Log::Error("PlayerPrefs: " + std::to_string(UnsavedCount()) +
+                           " preferences could not be saved to " + Describe(path));
+        }
+        Detach();
+        std::lock_guard lock(cacheMutex);
+        cache.clear();
+        attached = false;
+        path.clear();
+        unsaved.clear();
+        pendingWipe = false;
+        writeFailing = false;
+    }
+};
+
+// Never destroyed: other static destructors and worker threads may still call
+// in at exit, and every write is already on disk by then.
+Store& S() {
+    static Store* store = new Store;
+    return *store;
+}
+
+}  // namespace
+
+std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+    Store& s = S();
+    std::lock_guard lock(s.cacheMutex);
+    s.WarnIfMemoryOnly();
+    auto it = s.cache.find(key);
+    if (it == s.cache.end()) return defaultValue;
+    const auto* v = std::get_if<std::int32_t>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    Store& s = S();
+    std::lock_guard lock(s.cacheMutex);
+    s.WarnIfMemoryOnly();
+    auto it = s.cache.find(key);
+    if (it == s.cache.end()) return std::string(defaultValue);
+    const auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    Store& s = S();
+    std::lock_guard lock(s.cacheMutex);
+    s.WarnIfMemoryOnly();
+    return s.cache.find(key) != s.cache.end();
+}
+
+void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+    Store& s = S();
+    s.Change(key, [&] {
+        auto it = s.cache.find(key);
+        if (it == s.cache.end()) {
+            s.cache.emplace(std::string(key), value);
+            return true;
+        }
+        const auto* old = std::get_if<std::int32_t>(&it->second);
+        if (old && *old == value) return false;
+        it->second = value;
+        return true;
+    });
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Store& s = S();
+    s.Change(key, [&] {
+        auto it = s.cache.find(key);
+        if (it == s.cache.end()) {
+            s.cache.emplace(std::string(key), std::string(value));
+            return true;
+        }
+        const auto* old = std::get_if<std::string>(&it->second);
+        if (old && *old == value) return false;
+        it->second = std::string(value);
+        return true;
+    });
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    Store& s = S();
+    s.Change(key, [&] {
+        auto it = s.cache.find(key);
+        if (it == s.cache.end()) return false;
+        s.cache.erase(it);
+        return true;
+    });
+}
+
+void PlayerPrefs::DeleteAll() {
+    Store& s = S();
+    std::lock_guard write(s.writeMutex);
+    s.WarnIfMemoryOnly();
+    {
+        std::lock_guard lock(s.cacheMutex);
+        s.cache.clear();
+    }
+    s.unsaved.clear();
+    if (!s.attached) return;
+    s.pendingWipe = true;
+    s.Persist(std::nullopt);
+}
+
+std::vector<std::string> PlayerPrefs::Keys() {
+    Store& s = S();
+    std::vector<std::string> keys;
+    {
+        std::lock_guard lock(s.cacheMutex);
+        s.WarnIfMemoryOnly();
+        keys.reserve(s.cache.size());
+        for (const auto& entry : s.cache) keys.push_back(entry.first);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+bool PlayerPrefs::Open(const std::filesystem::path& file) {
+    Store& s = S();
+    std::lock_guard write(s.writeMutex);
+    s.Close();
+    s.memoryWarned = false;
+
+    OpenResult r;
+    std::error_code ec;
+    const fs::path parent = file.parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) fs::create_directories(parent, ec);
+    if (ec) {
+        r.reason = "cannot create its folder: " + ec.message();
+    } else {
+        r = TryOpen(file);
+        if (r.status == OpenStatus::Corrupt) {
+            std::string error;
+            if (auto aside = SetAside(file, error)) {
+                Log::Error("PlayerPrefs: store " + Describe(file) + " is damaged (" + r.reason + "); moved it to " +
+                           Describe(*aside) + " and started a fresh store");
+                r = TryOpen(file);
+            } else {
+                r.status = OpenStatus::Unavailable;
+                r.reason += "; it is damaged and could not be moved aside: " + error;
+            }
+        }
+    }
+
+    const bool ok = r.status == OpenStatus::Ok;
+    if (!ok) {
+        Log::Error("PlayerPrefs: store " + Describe(file) + " cannot be used (" + r.reason + ")" +
+                   "; preferences are kept in memory only and will not be saved");
+    }
+    s.db = r.db;
+    if (s.db) {
+        Stmt upsert(s.db,
+                    "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        Stmt erase(s.db, "DELETE FROM prefs WHERE key = ?1");
+        if (upsert.prepareRc() != SQLITE_OK || erase.prepareRc() != SQLITE_OK) {
+            Log::Error("PlayerPrefs: store " + Describe(file) + " cannot be used: " + sqlite3_errmsg(s.db));
+            s.Detach();
+        } else {
+            s.upsert = upsert.release();
+            s.erase = erase.release();
+        }
+    }
+    std::lock_guard lock(s.cacheMutex);
+    s.cache = std::move(r.cache);
+    s.path = file;
+    s.attached = true;
+    return s.db != nullptr;
+}
+
+void PlayerPrefs::Close() {
+    Store& s = S();
+    std::lock_guard write(s.writeMutex);
+    s.Close();
+}
+
+bool PlayerPrefs::IsOpen() {
+    Store& s = S();
+    std::lock_guard write(s.writeMutex);
+    return s.db != nullptr;
+}
+
+std::filesystem::path PlayerPrefs::StorePath() {
+    Store& s = S();
+    std::lock_guard lock(s.cacheMutex);
+    return s.path;
+}
+
+std::size_t PlayerPrefs::UnsavedCount() {
+    Store& s = S();
+    std::lock_guard write(s.writeMutex);
+    return s.UnsavedCount();
+}
+
+}  // namespace engine

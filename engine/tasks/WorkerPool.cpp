@@ -1,0 +1,88 @@
+#include "engine/tasks/WorkerPool.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+WorkerPool::WorkerPool(std::size_t threadCount) {
+    // Touch the log first so it outlives a static pool whose tasks log at exit.
+    (void)Log::MinimumStderrLevel();
+    threadCount = std::max<std::size_t>(threadCount, 1);
+    m_Threads.reserve(threadCount);
+    for (std::size_t i = 0; i < threadCount; ++i) m_Threads.emplace_back([this] { Run(); });
+}
+
+WorkerPool::~WorkerPool() { Shutdown(); }
+
+WorkerPool& WorkerPool::Shared() {
+    // Blocking I/O, not CPU work: a few threads are plenty, on any core count.
+    static WorkerPool pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 4));
+    return pool;
+}
+
+bool WorkerPool::Submit(std::function<void()> task) {
+    if (!task) return false;
+    {
+        std::lock_guard lock(m_Mutex);
+        if (!m_Stopping) {
+            m_Queue.push_back(std::move(task));
+            m_Wake.notify_one();
+            return true;
+        }
+    }
+    Log::Warning("WorkerPool: task submitted after shutdown was not run");
+    return false;
+}
+
+void WorkerPool::Shutdown(bool dropPending) {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Stopping = true;
+        if (dropPending) dropped.swap(m_Queue);
+    }
+    m_Wake.notify_all();
+    for (std::thread& t : m_Threads) {
+        if (t.joinable() && t.get_id() != std::this_thread::get_id()) t.join();
+    }
+    // Destroyed outside the lock: captured objects may do anything in their destructors.
+    dropped.clear();
+}
+
+void WorkerPool::WaitIdle() {
+    std::unique_lock lock(m_Mutex);
+    m_Idle.wait(lock, [this] { return m_Queue.empty() && m_Running == 0; });
+}
+
+void WorkerPool::Run() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(m_Mutex);
+            m_Wake.wait(lock, [this] { return m_Stopping || !m_Queue.empty(); });
+            if (m_Queue.empty()) return;  // stopping and drained
+            task = std::move(m_Queue.front());
+            m_Queue.pop_front();
+            ++m_Running;
+        }
+        try {
+            task();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("WorkerPool: task failed: ") + e.what());
+        } catch (...) {
+            Log::Error("WorkerPool: task failed with an unknown exception");
+        }
+        task = nullptr;
+        {
+            std::lock_guard lock(m_Mutex);
+            --m_Running;
+            if (m_Queue.empty() && m_Running == 0) m_Idle.notify_all();
+        }
+    }
+}
+
+}  // namespace engine
