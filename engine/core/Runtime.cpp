@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/tasks/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,7 @@ void Runtime::Frame(float unscaledDelta) {
     m_Time.deltaTime = std::min(unscaledDelta, m_Time.maximumDeltaTime) * m_Time.timeScale;
     m_Time.time += m_Time.deltaTime;
 
+    MainThreadQueue::RunPending();
     for (auto& s : m_Systems) s->BeginFrame();
     FlushStarts();
     RunFixedSteps();

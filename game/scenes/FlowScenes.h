@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace engine {
+struct Scene;
+}
+
+namespace scenes {
+// The first scene: the persistent managers and the start-up component.
+void BuildInitializerScene(const engine::Scene& scene);
+// The intermediate scene every change of scene passes through.
+void BuildInterloadingScene(const engine::Scene& scene);
+// A labelled stand-in for a scene that is not built yet.
+void BuildPlaceholderScene(const engine::Scene& scene);
+}  // namespace scenes

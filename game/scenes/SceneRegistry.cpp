@@ -1,0 +1,19 @@
+#include "game/scenes/SceneRegistry.h"
+
+#include "engine/core/SceneManager.h"
+#include "game/flow/SceneNames.h"
+#include "game/scenes/FlowScenes.h"
+
+namespace scenes {
+
+void RegisterAllScenes() {
+    using engine::SceneManager;
+    SceneManager::RegisterScene(SceneNames::kInitializer, BuildInitializerScene);
+    SceneManager::RegisterScene(SceneNames::kInterloading, BuildInterloadingScene);
+    // PLACEHOLDER: these scenes are built by later work; until then each shows its name.
+    for (const char* name : {SceneNames::kLoginScreen, SceneNames::kTitleScreen, SceneNames::kCampaignScreen,
+                             SceneNames::kGameplay})
+        SceneManager::RegisterScene(name, BuildPlaceholderScene);
+}
+
+}  // namespace scenes
