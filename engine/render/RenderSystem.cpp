@@ -1,0 +1,111 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+struct SortKey {
+    int layer;
+    int order;
+    float depth;
+    int seq;
+    Renderer* renderer;
+};
+
+struct State {
+    std::vector<Camera*> cameras;
+    std::vector<Renderer*> renderers;
+    std::vector<Overlay*> overlays;
+    // Scratch reused every frame so drawing allocates nothing once warm.
+    std::vector<Camera*> cameraScratch;
+    std::vector<SortKey> keys;
+    std::vector<Overlay*> overlayScratch;
+};
+
+State& S() {
+    static State* s = new State;  // outlives statics whose destructors unregister
+    return *s;
+}
+
+void SortedKeys(const Camera& camera, std::vector<SortKey>& keys) {
+    keys.clear();
+    const auto& all = S().renderers;
+    for (size_t i = 0; i < all.size(); ++i) {
+        Renderer* r = all[i];
+        if (!r->isActiveAndEnabled()) continue;
+        if (!(camera.cullingMask & (1u << r->layer()))) continue;
+        keys.push_back({r->sortingLayerID(), r->sortingOrder(), r->SortDepth(), static_cast<int>(i), r});
+    }
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+        return a.seq < b.seq;
+    });
+}
+
+}  // namespace
+
+void RenderSystem::AddOverlay(Overlay* o) {
+    auto& v = S().overlays;
+    if (o && std::find(v.begin(), v.end(), o) == v.end()) v.push_back(o);
+}
+void RenderSystem::RemoveOverlay(Overlay* o) { std::erase(S().overlays, o); }
+
+void RenderSystem::RegisterCamera(Camera* c) {
+    auto& v = S().cameras;
+    if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+}
+void RenderSystem::UnregisterCamera(Camera* c) { std::erase(S().cameras, c); }
+void RenderSystem::RegisterRenderer(Renderer* r) {
+    auto& v = S().renderers;
+    if (std::find(v.begin(), v.end(), r) == v.end()) v.push_back(r);
+}
+void RenderSystem::UnregisterRenderer(Renderer* r) { std::erase(S().renderers, r); }
+
+const std::vector<Camera*>& RenderSystem::cameras() { return S().cameras; }
+const std::vector<Renderer*>& RenderSystem::renderers() { return S().renderers; }
+const std::vector<Overlay*>& RenderSystem::overlays() { return S().overlays; }
+
+void RenderSystem::CollectDrawOrder(const Camera& camera, std::vector<Renderer*>& out) {
+    std::vector<SortKey> keys;
+    SortedKeys(camera, keys);
+    out.clear();
+    for (const auto& k : keys) out.push_back(k.renderer);
+}
+
+void RenderSystem::Render(RenderContext& context) {
+    State& s = S();
+    s.cameraScratch.assign(s.cameras.begin(), s.cameras.end());
+    std::erase_if(s.cameraScratch, [](Camera* c) { return !c->isActiveAndEnabled(); });
+    std::stable_sort(s.cameraScratch.begin(), s.cameraScratch.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    if (s.cameraScratch.empty()) context.Clear(Color::black());
+    for (Camera* cam : s.cameraScratch) {
+        const CameraView view = cam->MakeView(context.targetWidth(), context.targetHeight());
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            Color bg = cam->backgroundColor;
+            bg.a = 1;
+            context.FillRect(view.viewport, bg, BlendMode::None);
+        }
+        context.PushClipRect(view.viewport);
+        SortedKeys(*cam, s.keys);
+        for (const SortKey& k : s.keys) k.renderer->Render(context, view);
+        context.PopClipRect();
+    }
+    s.overlayScratch.assign(s.overlays.begin(), s.overlays.end());
+    std::stable_sort(s.overlayScratch.begin(), s.overlayScratch.end(),
+                     [](const Overlay* a, const Overlay* b) { return a->overlayOrder() < b->overlayOrder(); });
+    for (Overlay* o : s.overlayScratch) {
+        // An overlay removed by an earlier one this frame is skipped.
+        if (std::find(s.overlays.begin(), s.overlays.end(), o) == s.overlays.end()) continue;
+        o->RenderOverlay(context);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+
+// An RGBA image the renderer can draw. The pixels stay in memory so the GPU copy
+// can be made again for whichever render device is current (window, offscreen).
+class Texture {
+public:
+    enum class Filter : std::uint8_t { Point, Bilinear };
+
+    // A PNG (or any format SDL_image reads); nullptr and a logged error on failure.
+    static TexturePtr Load(const std::filesystem::path& path);
+    // `rgba` holds width * height * 4 bytes, straight alpha, rows top to bottom.
+    // nullptr for an empty or oversized image.
+    static TexturePtr FromRGBA(int width, int height, const std::uint8_t* rgba, std::string name = {});
+    // A white disc fading to transparent at its rim (the particle fallback).
+    static TexturePtr SoftCircle(int size = 64);
+    // One white pixel, for untextured geometry that still wants a texture.
+    static const TexturePtr& White();
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int width() const { return m_Width; }
+    int height() const { return m_Height; }
+    const std::string& name() const { return m_Name; }
+    // RGBA rows top to bottom, as given or loaded.
+    const std::uint8_t* pixels() const { return m_Pixels.data(); }
+    // Replaces the image (any size); the GPU copy is refreshed on next use.
+    void SetPixels(int width, int height, const std::uint8_t* rgba);
+
+    Filter filter() const { return m_Filter; }
+    void SetFilter(Filter f);
+
+    // Internal: the device copy (an SDL_Texture*), made on demand.
+    void* NativeHandle() const;
+
+private:
+    Texture() = default;
+    void ReleaseNative() const;
+
+    int m_Width = 0, m_Height = 0;
+    std::string m_Name;
+    std::vector<std::uint8_t> m_Pixels;
+    Filter m_Filter = Filter::Bilinear;
+    mutable void* m_Native = nullptr;
+    mutable unsigned m_NativeGeneration = 0;
+    mutable bool m_NativeDirty = true;
+};
+
+}  // namespace engine
