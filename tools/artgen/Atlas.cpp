@@ -1,0 +1,240 @@
+#include "tools/artgen/Atlas.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "tools/artgen/Canvas.h"
+
+namespace artgen {
+
+void Render(SpriteDef& s) {
+    s.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.w, s.h);
+    cairo_t* cr = cairo_create(s.image);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+    if (s.draw) s.draw(cr, s.w, s.h);
+    cairo_destroy(cr);
+    cairo_surface_flush(s.image);
+}
+
+void Release(SpriteDef& s) {
+    if (s.image) cairo_surface_destroy(s.image);
+    s.image = nullptr;
+}
+
+namespace {
+
+// Shelf packing of cells sorted by height; returns the height used or -1.
+int ShelfPack(std::vector<SpriteDef*>& order, int width) {
+    int x = kPadding, y = kPadding, shelf = 0;
+    for (SpriteDef* s : order) {
+        const int cw = s->w + 2 * kExtrude, ch = s->h + 2 * kExtrude;
+        if (cw + 2 * kPadding > width) return -1;
+        if (x + cw + kPadding > width) {
+            x = kPadding;
+            y += shelf + kPadding;
+            shelf = 0;
+        }
+        s->x = x + kExtrude;
+        s->y = y + kExtrude;
+        x += cw + kPadding;
+        shelf = std::max(shelf, ch);
+    }
+    return y + shelf + kPadding;
+}
+
+}  // namespace
+
+bool Pack(AtlasDef& atlas) {
+    std::vector<SpriteDef*> order;
+    for (auto& s : atlas.sprites) order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(), [](const SpriteDef* a, const SpriteDef* b) {
+        if (a->h != b->h) return a->h > b->h;
+        return a->w > b->w;
+    });
+    // Smallest area over power-of-two widths; ties go to the squarer sheet.
+    long best = -1;
+    int bestW = 0, bestSide = 0;
+    for (int w = 128; w <= kMaxAtlasSize; w *= 2) {
+        const int h = ShelfPack(order, w);
+        if (h < 0 || h > kMaxAtlasSize) continue;
+        const int hh = (h + 3) / 4 * 4;
+        const long area = static_cast<long>(w) * hh;
+        const int side = std::max(w, hh);
+        if (best < 0 || area < best || (area == best && side < bestSide)) {
+            best = area;
+            bestW = w;
+            bestSide = side;
+            atlas.width = w;
+            atlas.height = hh;
+        }
+    }
+    if (best < 0) return false;
+    ShelfPack(order, bestW);
+    return true;
+}
+
+namespace {
+
+// Copies the sprite and repeats its outermost pixels into the extrusion ring,
+// so bilinear sampling at the rect's edge never reads a neighbour.
+void Blit(unsigned char* dst, int dstStride, int dstW, int dstH, const SpriteDef& s) {
+    cairo_surface_flush(s.image);
+    const unsigned char* src = cairo_image_surface_get_data(s.image);
+    const int srcStride = cairo_image_surface_get_stride(s.image);
+    for (int yy = -kExtrude; yy < s.h + kExtrude; ++yy) {
+        const int sy = std::clamp(yy, 0, s.h - 1);
+        const int dy = s.y + yy;
+        if (dy < 0 || dy >= dstH) continue;
+        for (int xx = -kExtrude; xx < s.w + kExtrude; ++xx) {
+            const int sx = std::clamp(xx, 0, s.w - 1);
+            const int dx = s.x + xx;
+            if (dx < 0 || dx >= dstW) continue;
+            std::memcpy(dst + dy * dstStride + dx * 4, src + sy * srcStride + sx * 4, 4);
+        }
+    }
+}
+
+}  // namespace
+
+bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error) {
+    const std::filesystem::path dir = root / atlas.dir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        error = "cannot create " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.width, atlas.height);
+    cairo_surface_flush(sheet);
+    unsigned char* data = cairo_image_surface_get_data(sheet);
+    const int stride = cairo_image_surface_get_stride(sheet);
+    std::memset(data, 0, static_cast<size_t>(stride) * atlas.height);
+    for (const auto& s : atlas.sprites) Blit(data, stride, atlas.width, atlas.height, s);
+    cairo_surface_mark_dirty(sheet);
+    const std::filesystem::path png = dir / (atlas.name + ".png");
+    const cairo_status_t st = cairo_surface_write_to_png(sheet, png.c_str());
+    cairo_surface_destroy(sheet);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + png.string() + ": " + cairo_status_to_string(st);
+        return false;
+    }
+
+    nlohmann::ordered_json j;
+    j["image"] = atlas.name + ".png";
+    j["pixelsPerUnit"] = atlas.pixelsPerUnit;
+    nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
+    for (const auto& s : atlas.sprites) {
+        nlohmann::ordered_json e;
+        e["x"] = s.x;
+        e["y"] = s.y;
+        e["w"] = s.w;
+        e["h"] = s.h;
+        e["pivot"] = {s.pivotX, s.pivotY};
+        if (s.border != std::array<int, 4>{0, 0, 0, 0}) e["border"] = s.border;
+        sprites[s.name] = std::move(e);
+    }
+    j["sprites"] = std::move(sprites);
+    const std::filesystem::path json = dir / (atlas.name + ".json");
+    std::ofstream out(json, std::ios::binary | std::ios::trunc);
+    out << j.dump(1) << '\n';
+    out.close();
+    if (!out) {
+        error = "cannot write " + json.string();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> DuplicateNames(const std::vector<AtlasDef>& atlases) {
+    std::vector<std::string> dups;
+    std::set<std::string> global;
+    for (const auto& a : atlases) {
+        std::set<std::string> local;
+        for (const auto& s : a.sprites) {
+            if (!local.insert(s.name).second) dups.push_back(a.name + ": " + s.name);
+            else if (a.global && !global.insert(s.name).second) dups.push_back("global: " + s.name);
+        }
+    }
+    return dups;
+}
+
+bool WriteSheet(const std::vector<AtlasDef>& atlases, const std::filesystem::path& file, const std::string& filter,
+                int cell, std::string& error) {
+    // Comma-separated alternatives.
+    std::vector<std::string> terms;
+    for (size_t start = 0; start <= filter.size();) {
+        const size_t comma = std::min(filter.find(',', start), filter.size());
+        if (comma > start) terms.push_back(filter.substr(start, comma - start));
+        start = comma + 1;
+    }
+    auto wanted = [&](const std::string& name) {
+        if (terms.empty()) return true;
+        for (const auto& t : terms)
+            if (name.find(t) != std::string::npos) return true;
+        return false;
+    };
+    std::vector<const SpriteDef*> list;
+    std::vector<std::string> atlasOf;
+    for (const auto& a : atlases)
+        for (const auto& s : a.sprites)
+            if (wanted(s.name)) {
+                list.push_back(&s);
+                atlasOf.push_back(a.name);
+            }
+    const int label = 30, cols = std::max(1, std::min(10, 1680 / cell));
+    const int rows = std::max<int>(1, static_cast<int>((list.size() + cols - 1) / cols));
+    const int W = cols * cell, H = rows * (cell + label);
+    if (static_cast<long>(W) * H > 32000L * 2000L) {
+        error = "sheet too large; narrow it with --only";
+        return false;
+    }
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+    cairo_t* cr = cairo_create(surf);
+    cairo_set_source_rgb(cr, 0.93, 0.93, 0.95);
+    cairo_paint(cr);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const SpriteDef& s = *list[i];
+        const int cx = static_cast<int>(i % cols) * cell;
+        const int cy = static_cast<int>(i / cols) * (cell + label);
+        // Checkerboard shows where the sprite is transparent.
+        for (int yy = 0; yy < cell - 8; yy += 12)
+            for (int xx = 0; xx < cell - 8; xx += 12) {
+                const bool dark = ((xx + yy) / 12) % 2 == 0;
+                cairo_set_source_rgb(cr, dark ? 0.78 : 0.86, dark ? 0.78 : 0.86, dark ? 0.8 : 0.88);
+                cairo_rectangle(cr, cx + 4 + xx, cy + 4 + yy, 12, 12);
+                cairo_fill(cr);
+            }
+        const double scale = std::min({1.0, (cell - 12.0) / s.w, (cell - 12.0) / s.h});
+        cairo_save(cr);
+        cairo_translate(cr, cx + (cell - s.w * scale) / 2, cy + (cell - s.h * scale) / 2);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, s.image, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, 11);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.15);
+        cairo_move_to(cr, cx + 4, cy + cell + 11);
+        cairo_show_text(cr, s.name.c_str());
+        cairo_set_source_rgb(cr, 0.4, 0.4, 0.5);
+        cairo_move_to(cr, cx + 4, cy + cell + 24);
+        const std::string info = atlasOf[i] + " " + std::to_string(s.w) + "x" + std::to_string(s.h);
+        cairo_show_text(cr, info.c_str());
+    }
+    cairo_destroy(cr);
+    const cairo_status_t st = cairo_surface_write_to_png(surf, file.c_str());
+    cairo_surface_destroy(surf);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        error = "cannot write " + file.string() + ": " + cairo_status_to_string(st);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace artgen

@@ -1,0 +1,54 @@
+#pragma once
+// Sprites, atlases, packing and the on-disk format the renderer loads.
+
+#include <cairo.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace artgen {
+
+// Draws one sprite into a w x h canvas whose origin is the top-left corner.
+using DrawFn = std::function<void(cairo_t* cr, int w, int h)>;
+
+struct SpriteDef {
+    std::string name;
+    int w = 0, h = 0;
+    double pivotX = 0.5, pivotY = 0.5;  // normalised, (0,0) bottom-left
+    std::array<int, 4> border{0, 0, 0, 0};  // l, b, r, t in pixels; nine-slice only
+    DrawFn draw;
+
+    cairo_surface_t* image = nullptr;  // filled by Render()
+    int x = 0, y = 0;                  // placement in the atlas
+};
+
+struct AtlasDef {
+    std::string name;          // file stem
+    std::string dir;           // folder under the asset root ("atlas", "CharacterResources")
+    double pixelsPerUnit = 0;
+    bool global = true;        // part of the global sprite table (atlas/index.json)
+    std::vector<SpriteDef> sprites;
+    int width = 0, height = 0;  // filled by Pack()
+};
+
+inline constexpr int kPadding = 2;  // transparent pixels between extruded sprites
+inline constexpr int kExtrude = 1;  // edge pixels copied outward around each sprite
+inline constexpr int kMaxAtlasSize = 4096;
+
+void Render(SpriteDef& s);
+void Release(SpriteDef& s);
+// Places every sprite; false when they do not fit kMaxAtlasSize.
+bool Pack(AtlasDef& atlas);
+// Writes <root>/<dir>/<name>.png and .json. Returns false on I/O failure.
+bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error);
+// Names used twice within one atlas, or twice across the global atlases.
+std::vector<std::string> DuplicateNames(const std::vector<AtlasDef>& atlases);
+
+// Labelled review sheet of the sprites whose name contains `filter`.
+bool WriteSheet(const std::vector<AtlasDef>& atlases, const std::filesystem::path& file, const std::string& filter,
+                int cell, std::string& error);
+
+}  // namespace artgen

@@ -1,0 +1,40 @@
+#pragma once
+// Builders that fill the atlases with their sprites.
+
+#include <cairo.h>
+
+#include "tools/artgen/Atlas.h"
+
+namespace artgen {
+
+struct ElementLook {
+    double scale = 1.0;
+    bool selected = false;
+    double whiten = 0.0;  // 0..1 flash toward white
+    double alpha = 1.0;
+};
+
+// A board element centred on (0, 0); R is the nominal radius (46 on the board).
+void DrawElement(cairo_t* cr, double R, int world, int colour, int variant, const ElementLook& look);
+// The colour's shape only, as a path (for icons and glows).
+void ElementShapePath(cairo_t* cr, int colour, double R);
+// A powerup token centred on (0, 0).
+void DrawPowerup(cairo_t* cr, double R, int type, int frame, bool selected, bool live);
+
+void AddBoardSprites(AtlasDef& board);
+void AddHudSprites(AtlasDef& hud);
+void AddUiSprites(AtlasDef& ui);
+void AddCampaignSprites(AtlasDef& campaign);
+void AddFxSprites(AtlasDef& fx);
+void AddPlaceSprites(AtlasDef& places);
+void AddFighterSprites(AtlasDef& resource, int world);
+
+// Whole-figure picture of a character (idle pose) in a w x h box.
+void DrawFighterPicture(cairo_t* cr, int character, int w, int h);
+// Head-and-shoulders portrait in a square box of side s.
+void DrawFighterPortrait(cairo_t* cr, int character, double s);
+void DrawAppIcon(cairo_t* cr, int w, int h);
+// A world's background scene (ring, crowd, world motif) in a w x h box.
+void DrawWorldScene(cairo_t* cr, int world, double w, double h);
+
+}  // namespace artgen
