@@ -22,10 +22,13 @@ Color Darken(Color c, double t);
 Color WithAlpha(Color c, double a);
 void SetColor(cairo_t* cr, Color c);
 
-// Pixels per world unit of board, fighter and effect sprites; UI sprites use
-// kUiPixelsPerUnit pixels per base canvas unit (canvas 320 x 568).
+// Pixels per world unit of board, fighter and effect sprites (columns are
+// 0.55 units apart, so a tile is about 110 px).
 inline constexpr double kWorldPixelsPerUnit = 200.0;
-inline constexpr double kUiPixelsPerUnit = 2.0;
+// UI sprites are drawn at 2 px per base canvas unit (canvas 320 x 568). A
+// canvas maps sprite pixels through its reference of 100 px per unit, so
+// 200 here gives those 2 px per canvas unit.
+inline constexpr double kUiPixelsPerUnit = 200.0;
 // One outline width for everything drawn at these scales.
 inline constexpr double kOutline = 5.0;
 

@@ -1,0 +1,238 @@
+// Checks the generated art as the game will load it: through the engine's
+// atlas loader, against the name list the generator keeps.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture.h"
+#include "tools/artgen/ArtNames.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Sprite;
+using engine::SpriteAtlas;
+using engine::SpriteAtlasPtr;
+
+const fs::path kRoot = LUCHA_ASSET_DIR;
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nlohmann::json();
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+struct LoadedAtlas {
+    std::string path;  // relative to the asset root, without extension
+    SpriteAtlasPtr atlas;
+    size_t listed = 0;  // sprites in the file
+};
+
+// Every atlas loaded once for the whole suite.
+class ArtgenOutput : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_Global.clear();
+        s_Characters.clear();
+        s_Warnings.clear();
+        engine::LogCapture capture;
+        const nlohmann::json index = ReadJson(kRoot / "atlas" / "index.json");
+        if (index.is_object() && index.contains("atlases") && index["atlases"].is_array())
+            for (const auto& n : index["atlases"])
+                if (n.is_string()) s_Global.push_back(Load("atlas/" + n.get<std::string>()));
+        for (int w = 0; w < artgen::kWorlds; ++w) s_Characters.push_back(Load(artgen::CharacterResourcePath(w)));
+        for (const auto& line : capture.Lines())
+            if (line.level != engine::LogLevel::Info) s_Warnings.push_back(line.text);
+    }
+
+    static LoadedAtlas Load(const std::string& rel) {
+        LoadedAtlas a;
+        a.path = rel;
+        const fs::path json = kRoot / (rel + ".json");
+        a.atlas = SpriteAtlas::Load(json);
+        const nlohmann::json j = ReadJson(json);
+        if (j.is_object() && j.contains("sprites") && j["sprites"].is_object()) a.listed = j["sprites"].size();
+        return a;
+    }
+
+    static std::vector<LoadedAtlas> All() {
+        std::vector<LoadedAtlas> all = s_Global;
+        all.insert(all.end(), s_Characters.begin(), s_Characters.end());
+        return all;
+    }
+
+    static const Sprite* FindGlobal(std::string_view name) {
+        for (const auto& a : s_Global)
+            if (a.atlas)
+                if (const Sprite* s = a.atlas->Find(name)) return s;
+        return nullptr;
+    }
+
+    static inline std::vector<LoadedAtlas> s_Global;
+    static inline std::vector<LoadedAtlas> s_Characters;
+    static inline std::vector<std::string> s_Warnings;
+};
+
+TEST_F(ArtgenOutput, EveryAtlasLoadsWithAllItsSpritesInsideTheImage) {
+    ASSERT_FALSE(s_Global.empty()) << "no global atlases listed in " << (kRoot / "atlas" / "index.json");
+    for (const auto& a : All()) {
+        SCOPED_TRACE(a.path);
+        ASSERT_TRUE(a.atlas) << "atlas did not load";
+        EXPECT_GT(a.listed, 0u);
+        // The loader drops sprites whose rect leaves the image; none may be dropped.
+        EXPECT_EQ(a.atlas->size(), a.listed);
+        EXPECT_GT(a.atlas->pixelsPerUnit(), 0.f);
+        for (const Sprite* s : a.atlas->sprites()) {
+            SCOPED_TRACE(s->name);
+            EXPECT_GE(s->pivot.x, 0.f);
+            EXPECT_LE(s->pivot.x, 1.f);
+            EXPECT_GE(s->pivot.y, 0.f);
+            EXPECT_LE(s->pivot.y, 1.f);
+            // Nine-slice insets must leave a centre.
+            EXPECT_LE(s->border[0] + s->border[2], static_cast<float>(s->rect.w));
+            EXPECT_LE(s->border[1] + s->border[3], static_cast<float>(s->rect.h));
+        }
+    }
+    EXPECT_TRUE(s_Warnings.empty()) << s_Warnings.front();
+}
+
+TEST_F(ArtgenOutput, SpritesKeepApartSoFilteringDoesNotBleed) {
+    // Each rect plus its one-pixel extrusion stays clear of every other's.
+    for (const auto& a : All()) {
+        ASSERT_TRUE(a.atlas) << a.path;
+        std::vector<const Sprite*> v = a.atlas->sprites();
+        std::sort(v.begin(), v.end(), [](const Sprite* l, const Sprite* r) { return l->rect.x < r->rect.x; });
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t k = i + 1; k < v.size() && v[k]->rect.x < v[i]->rect.x + v[i]->rect.w + 4; ++k) {
+                const auto& p = v[i]->rect;
+                const auto& q = v[k]->rect;
+                const bool apart = p.x + p.w + 1 < q.x - 1 || q.x + q.w + 1 < p.x - 1 || p.y + p.h + 1 < q.y - 1 ||
+                                   q.y + q.h + 1 < p.y - 1;
+                EXPECT_TRUE(apart) << a.path << ": " << v[i]->name << " touches " << v[k]->name;
+            }
+    }
+}
+
+TEST_F(ArtgenOutput, EdgesAreExtrudedAndDrawnSpritesAreNotBlank) {
+    for (const auto& a : All()) {
+        ASSERT_TRUE(a.atlas) << a.path;
+        const engine::Texture& tex = *a.atlas->texture();
+        auto px = [&](int x, int y) { return tex.pixels() + (static_cast<size_t>(y) * tex.width() + x) * 4; };
+        for (const Sprite* s : a.atlas->sprites()) {
+            const auto& r = s->rect;
+            if (s->name != artgen::kEmptySprite) {
+                bool visible = false;
+                for (int y = r.y; y < r.y + r.h && !visible; y += 2)
+                    for (int x = r.x; x < r.x + r.w && !visible; x += 2) visible = px(x, y)[3] > 0;
+                EXPECT_TRUE(visible) << a.path << ": " << s->name << " is fully transparent";
+            }
+            // The pixel left of the rect repeats the rect's first column.
+            if (r.x > 0)
+                for (int y = r.y; y < r.y + r.h; y += std::max(1, r.h / 7))
+                    ASSERT_TRUE(std::equal(px(r.x - 1, y), px(r.x - 1, y) + 4, px(r.x, y)))
+                        << a.path << ": " << s->name << " edge not extruded at row " << y;
+        }
+    }
+}
+
+TEST_F(ArtgenOutput, GlobalNamesAreUniqueAndCoverEveryRequiredName) {
+    std::map<std::string, std::string> owner;
+    for (const auto& a : s_Global) {
+        ASSERT_TRUE(a.atlas) << a.path;
+        for (const Sprite* s : a.atlas->sprites()) {
+            const auto [it, fresh] = owner.emplace(s->name, a.path);
+            EXPECT_TRUE(fresh) << s->name << " is in both " << it->second << " and " << a.path;
+        }
+    }
+    for (const auto& name : artgen::GlobalSpriteNames()) EXPECT_TRUE(owner.count(name)) << "missing " << name;
+}
+
+TEST_F(ArtgenOutput, EachWorldResourceHoldsItsFighterFrames) {
+    ASSERT_EQ(s_Characters.size(), static_cast<size_t>(artgen::kWorlds));
+    for (int w = 0; w < artgen::kWorlds; ++w) {
+        const auto& a = s_Characters[static_cast<size_t>(w)];
+        ASSERT_TRUE(a.atlas) << a.path;
+        for (const auto& name : artgen::CharacterSpriteNames(w))
+            EXPECT_TRUE(a.atlas->Find(name)) << a.path << " lacks " << name;
+        // Frames share one size, so an image at native size does not jump.
+        std::set<std::pair<int, int>> sizes;
+        for (const Sprite* s : a.atlas->sprites()) sizes.emplace(s->rect.w, s->rect.h);
+        EXPECT_EQ(sizes.size(), 1u) << a.path;
+    }
+    // World 1 slimes the fighters; the hit prefixes differ per world.
+    EXPECT_TRUE(s_Characters[1].atlas->Find("lumbo_orange_slimed_2"));
+    EXPECT_TRUE(s_Characters[0].atlas->Find("kesto_campaign3_hit0_2"));
+    EXPECT_TRUE(s_Characters[4].atlas->Find("kesto_campaign1_hit3_0"));
+}
+
+TEST_F(ArtgenOutput, SceneTablesResolveToDrawnSprites) {
+    const nlohmann::json t = ReadJson(kRoot / "atlas" / "tables.json");
+    ASSERT_TRUE(t.is_object());
+    const auto& anims = t.at("elementAnimations");
+    ASSERT_EQ(anims.size(), 7u);
+    auto frames = [&](const nlohmann::json& list, size_t state) {
+        std::vector<std::string> ids;
+        for (const auto& f : list.at(state).at("frames")) ids.push_back(f.at("id").get<std::string>());
+        return ids;
+    };
+    ASSERT_EQ(frames(anims, 0).size(), frames(anims, 1).size()) << "NORMAL and SELECTED must match";
+    const auto& worlds = t.at("elementNames");
+    ASSERT_EQ(worlds.size(), static_cast<size_t>(artgen::kWorlds));
+    for (const auto& world : worlds) {
+        ASSERT_EQ(world.size(), static_cast<size_t>(artgen::kColours));
+        for (const auto& el : world)
+            for (size_t state : {0u, 1u, 2u})
+                for (const auto& id : frames(anims, state))
+                    EXPECT_TRUE(FindGlobal(el.get<std::string>() + id)) << el << id;
+    }
+    for (const auto& p : t.at("powerupNames"))
+        for (size_t state : {2u, 3u, 4u, 5u, 6u})
+            for (const auto& id : frames(anims, state)) EXPECT_TRUE(FindGlobal(p.get<std::string>() + id)) << p << id;
+    for (const char* key : {"emptySprite", "elementLine", "elementBadLine"})
+        EXPECT_TRUE(FindGlobal(t.at(key).get<std::string>())) << key;
+    for (const char* key : {"attackNamesENG", "attackNamesSPA"}) {
+        ASSERT_EQ(t.at(key).size(), static_cast<size_t>(artgen::kCharacters * artgen::kMovesPerCharacter));
+        for (const auto& n : t.at(key)) EXPECT_TRUE(FindGlobal(n.get<std::string>())) << n;
+    }
+    // Fighter lists follow the state values and their frames exist in every world.
+    const auto& fighters = t.at("luchadorAnimations");
+    const std::vector<std::string> states{"HIT_0", "HURT", "HIT_1", "HIT_2", "HIT_3", "DEFEAT", "IDLE", "SLIMED"};
+    ASSERT_EQ(fighters.size(), states.size());
+    for (size_t i = 0; i < states.size(); ++i) EXPECT_EQ(fighters[i].at("name"), states[i]);
+    for (const auto& n : t.at("luchadorNames"))
+        for (const auto& id : frames(fighters, 6))
+            EXPECT_TRUE(s_Characters[0].atlas->Find(n.get<std::string>() + id)) << n << id;
+}
+
+TEST_F(ArtgenOutput, BoardAndFighterSpritesFitTheWorldScale) {
+    // Columns are 0.55 world units apart: a tile is about that wide.
+    const Sprite* tile = FindGlobal(artgen::ElementName(0, 0) + "_idle0");
+    ASSERT_TRUE(tile);
+    EXPECT_NEAR(tile->worldSize().x, 0.55f, 0.06f);
+    // Two fighters side by side must fit the 4.5 units the camera shows.
+    const Sprite* fighter = s_Characters[0].atlas ? s_Characters[0].atlas->Find("kesto_00") : nullptr;
+    ASSERT_TRUE(fighter);
+    EXPECT_LE(fighter->worldSize().x * 2, 4.5f);
+    EXPECT_GE(fighter->worldSize().y, 1.0f);
+}
+
+TEST_F(ArtgenOutput, AppIconIs256Square) {
+    engine::LogCapture capture;
+    const engine::TexturePtr icon = engine::Texture::Load(kRoot / "icon.png");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width(), 256);
+    EXPECT_EQ(icon->height(), 256);
+}
+
+}  // namespace
