@@ -6,9 +6,10 @@
 #include "engine/platform/SystemLocale.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/flow/SceneSelector.h"
+#include "game/foundation/PrefKeys.h"
 
 namespace {
-constexpr std::string_view kSelectedLangKey = "SelectedLang";
+constexpr std::string_view kSelectedLangKey = PrefKeys::SelectedLang;
 constexpr const char* kTitleScreen = "TitleScreen";
 }  // namespace
 
