@@ -138,10 +138,12 @@ TEST_F(ArtgenOutput, EdgesAreExtrudedAndDrawnSpritesAreNotBlank) {
                 EXPECT_TRUE(visible) << a.path << ": " << s->name << " is fully transparent";
             }
             // The pixel left of the rect repeats the rect's first column.
-            if (r.x > 0)
-                for (int y = r.y; y < r.y + r.h; y += std::max(1, r.h / 7))
+            if (r.x > 0) {
+                for (int y = r.y; y < r.y + r.h; y += std::max(1, r.h / 7)) {
                     ASSERT_TRUE(std::equal(px(r.x - 1, y), px(r.x - 1, y) + 4, px(r.x, y)))
                         << a.path << ": " << s->name << " edge not extruded at row " << y;
+                }
+            }
         }
     }
 }
