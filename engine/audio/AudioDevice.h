@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+// The process's audio output (OpenAL Soft). Opened on first use; a missing
+// or lost device is logged once and everything audio goes on silently:
+// voices then never report playing, so pools free themselves.
+//
+// Headless runs select the library's null output with ALSOFT_DRIVERS=null;
+// ALSOFT_CONF can point at a config whose wave driver records the mix.
+class AudioDevice {
+public:
+    // Opens the default device once; later calls only report the outcome.
+    static bool Open();
+    // Releases every voice and clip buffer, then the context and device.
+    // A later Open starts afresh (tests use this).
+    static void Close();
+    // Open, connected and not failed.
+    static bool IsAvailable();
+    // Checks that the device is still connected; call it now and then.
+    static void Poll();
+    static std::string DeviceName();
+    static int OutputFrequency();
+
+    // Changes made while a Batch lives reach the mixer together, so voices
+    // started or moved as a group stay sample-aligned.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        bool m_Active;
+    };
+};
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/audio/AudioSource.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+ALint StateOf(unsigned source) {
+    ALint state = AL_INITIAL;
+    if (source) alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state;
+}
+}  // namespace
+
+AudioSource::AudioSource() {
+    audio_backend::Register(this);
+    if (!AudioDevice::Open()) return;
+    alGetError();
+    ALuint id = 0;
+    alGenSources(1, &id);
+    if (alGetError() != AL_NO_ERROR) {
+        static bool warned = false;
+        if (!warned) Log::Warning("Audio: the device has no more voices; extra voices stay silent");
+        warned = true;
+        return;
+    }
+    m_Source = id;
+    // Game sounds are not placed in space: fixed at the listener.
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(id, AL_POSITION, 0, 0, 0);
+    alSourcef(id, AL_ROLLOFF_FACTOR, 0);
+}
+
+AudioSource::~AudioSource() {
+    if (m_Source) {
+        alSourceStop(m_Source);
+        alSourcei(m_Source, AL_BUFFER, 0);
+        alDeleteSources(1, &m_Source);
+    }
+    audio_backend::Unregister(this);
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+    Stop();
+    m_Clip = std::move(clip);
+    if (m_Source) alSourcei(m_Source, AL_BUFFER, m_Clip && m_Clip->m_Buffer ? static_cast<ALint>(m_Clip->m_Buffer) : 0);
+}
+
+void AudioSource::ApplyGain() {
+    if (m_Source) alSourcef(m_Source, AL_GAIN, m_Mute ? 0.f : m_Volume);
+}
+
+void AudioSource::SetVolume(float volume) {
+    m_Volume = std::clamp(volume, 0.f, 1.f);
+    ApplyGain();
+}
+
+void AudioSource::SetMute(bool mute) {
+    m_Mute = mute;
+    ApplyGain();
+}
+
+void AudioSource::SetPitch(float pitch) {
+    m_Pitch = pitch;
+    // The library takes no rate at or below zero; hold the voice near still instead.
+    if (m_Source) alSourcef(m_Source, AL_PITCH, std::max(pitch, 0.001f));
+}
+
+void AudioSource::SetLoop(bool loop) {
+    m_Loop = loop;
+    if (m_Source) alSourcei(m_Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSource::SetIgnoreListenerPause(bool ignore) {
+    if (m_IgnoreListenerPause == ignore) return;
+    m_IgnoreListenerPause = ignore;
+    if (!audio_backend::ListenerPaused()) return;
+    if (ignore)
+        ResumeFromListener();
+    else
+        HoldForListener();
+}
+
+void AudioSource::BeginPlayback() {
+    if (!m_Source || !m_Clip || !m_Clip->m_Buffer) return;
+    if (m_PendingSamples >= 0) {
+        // An offset given to a stopped voice is taken at its next start.
+        alSourceStop(m_Source);
+        alSourcei(m_Source, AL_SAMPLE_OFFSET, m_PendingSamples);
+    }
+    alSourcePlay(m_Source);
+    m_PendingSamples = -1;
+}
+
+void AudioSource::Play() {
+    if (!m_Clip) return;
+    if (audio_backend::ListenerPaused() && !m_IgnoreListenerPause) {
+        if (m_Source) alSourceStop(m_Source);
+        m_HeldByListener = true;
+        return;
+    }
+    m_HeldByListener = false;
+    BeginPlayback();
+}
+
+void AudioSource::PlayTogether(std::span<AudioSource* const> voices) {
+    AudioDevice::Batch batch;
+    std::array<ALuint, 32> ids{};
+    size_t n = 0;
+    for (AudioSource* v : voices) {
+        if (!v || !v->m_Clip) continue;
+        if (audio_backend::ListenerPaused() && !v->m_IgnoreListenerPause) {
+            v->Play();
+            continue;
+        }
+        v->m_HeldByListener = false;
+        if (!v->m_Source || !v->m_Clip->m_Buffer) continue;
+        if (n == ids.size()) {
+            v->BeginPlayback();
+            continue;
+        }
+        if (v->m_PendingSamples >= 0) {
+            alSourceStop(v->m_Source);
+            alSourcei(v->m_Source, AL_SAMPLE_OFFSET, v->m_PendingSamples);
+            v->m_PendingSamples = -1;
+        }
+        ids[n++] = v->m_Source;
+    }
+    if (n) alSourcePlayv(static_cast<ALsizei>(n), ids.data());
+}
+
+void AudioSource::Stop() {
+    m_HeldByListener = false;
+    m_PendingSamples = -1;
+    if (m_Source) alSourceStop(m_Source);
+}
+
+bool AudioSource::isPlaying() const {
+    if (m_HeldByListener) return true;
+    return StateOf(m_Source) == AL_PLAYING;
+}
+
+int AudioSource::timeSamples() const {
+    const ALint state = StateOf(m_Source);
+    if (state == AL_PLAYING || state == AL_PAUSED) {
+        ALint offset = 0;
+        alGetSourcei(m_Source, AL_SAMPLE_OFFSET, &offset);
+        return offset;
+    }
+    return std::max(0, m_PendingSamples);
+}
+
+float AudioSource::time() const {
+    const ALint state = StateOf(m_Source);
+    if (state == AL_PLAYING || state == AL_PAUSED) {
+        ALfloat offset = 0;
+        alGetSourcef(m_Source, AL_SEC_OFFSET, &offset);
+        return offset;
+    }
+    if (!m_Clip || m_Clip->frequency() <= 0) return 0.f;
+    return static_cast<float>(std::max(0, m_PendingSamples)) / static_cast<float>(m_Clip->frequency());
+}
+
+void AudioSource::SetTimeSamples(int samples) {
+    if (!m_Clip || m_Clip->samples() <= 0) return;
+    const int total = m_Clip->samples();
+    samples = ((samples % total) + total) % total;
+    const ALint state = StateOf(m_Source);
+    if (state == AL_PLAYING || state == AL_PAUSED)
+        alSourcei(m_Source, AL_SAMPLE_OFFSET, samples);
+    else
+        m_PendingSamples = samples;
+}
+
+void AudioSource::SetTime(float seconds) {
+    if (!m_Clip) return;
+    SetTimeSamples(static_cast<int>(std::lround(static_cast<double>(seconds) * m_Clip->frequency())));
+}
+
+void AudioSource::HoldForListener() {
+    if (m_HeldByListener) return;
+    if (StateOf(m_Source) == AL_PLAYING) {
+        alSourcePause(m_Source);
+        m_HeldByListener = true;
+    }
+}
+
+void AudioSource::ResumeFromListener() {
+    if (!m_HeldByListener) return;
+    m_HeldByListener = false;
+    if (StateOf(m_Source) == AL_PAUSED)
+        alSourcePlay(m_Source);
+    else
+        BeginPlayback();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+}  // namespace engine
