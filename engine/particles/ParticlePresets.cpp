@@ -209,6 +209,7 @@ Node ParseNode(const json& v, const std::string& where, const std::string& defau
         else if (k == "render")
             s.renderMode = ParseEnum<ParticleRenderMode>(
                 x, w, {{"billboard", ParticleRenderMode::Billboard}, {"stretched", ParticleRenderMode::Stretched}});
+        else if (k == "quadScale") s.quadScale = ParseVec2(x, w);
         else if (k == "lengthScale") s.lengthScale = Num(x, w);
         else if (k == "velocityScale") s.velocityScale = Num(x, w);
         else if (k == "align") s.alignToDirection = x.get<bool>();

@@ -302,25 +302,29 @@ void ParticleSystem::Render(RenderContext& context, const CameraView& view) {
             vel = Vector2{vel.x * cosR - vel.y * sinR, vel.x * sinR + vel.y * cosR};
         }
         const Vector2 c = view.WorldToPixel(pos);
-        const float half = size * 0.5f * view.unitsToPixels;
-        // Axes of the quad in pixels (y down).
-        Vector2 ax, ay;
-        if (s.renderMode == ParticleRenderMode::Stretched && vel.sqrMagnitude() > 1e-8f) {
-            const Vector2 d = vel.normalized();
-            const float len = (size * s.lengthScale + vel.magnitude() * s.velocityScale) * 0.5f * view.unitsToPixels;
-            ay = Vector2{d.x, -d.y} * len;           // along the motion
-            ax = Vector2{-d.y, -d.x} * half;        // across it
-        } else {
-            float a = p.rotation * Mathf::Deg2Rad;
-            if (s.alignToDirection && vel.sqrMagnitude() > 1e-8f) a += std::atan2(vel.y, vel.x) - Mathf::PI * 0.5f;
-            const float ca = std::cos(a), sa = std::sin(a);
-            ax = Vector2{ca, -sa} * half;
-            ay = Vector2{-sa, -ca} * half;  // world up is pixel -y
-        }
         const Sprite* spr = base;
         if (frames > 0) {
             const int f = std::min(static_cast<int>(t * frames), frames - 1);
             if (s.frames[f] && s.frames[f]->texture == base->texture) spr = s.frames[f];
+        }
+        // Half extents in pixels, the sprite's aspect kept.
+        const float longest = static_cast<float>(std::max(spr->rect.w, spr->rect.h));
+        const float px = size * 0.5f * view.unitsToPixels;
+        const float hw = longest > 0 ? px * spr->rect.w / longest * s.quadScale.x : px;
+        const float hh = longest > 0 ? px * spr->rect.h / longest * s.quadScale.y : px;
+        // Axes of the quad in pixels (y down): ax along the sprite's width, ay up its height.
+        Vector2 ax, ay;
+        if (s.renderMode == ParticleRenderMode::Stretched && vel.sqrMagnitude() > 1e-8f) {
+            const Vector2 d = vel.normalized();
+            const float len = hw * s.lengthScale + vel.magnitude() * s.velocityScale * 0.5f * view.unitsToPixels;
+            ax = Vector2{d.x, -d.y} * len;
+            ay = Vector2{-d.y, -d.x} * hh;
+        } else {
+            float a = p.rotation * Mathf::Deg2Rad;
+            if (s.alignToDirection && vel.sqrMagnitude() > 1e-8f) a += std::atan2(vel.y, vel.x);
+            const float ca = std::cos(a), sa = std::sin(a);
+            ax = Vector2{ca, -sa} * hw;
+            ay = Vector2{-sa, -ca} * hh;
         }
         const float u0 = spr->u0(), v0 = spr->v0(), u1 = spr->u1(), v1 = spr->v1();
         Vertex* v = &m_Vertices[static_cast<size_t>(quads) * 4];

@@ -104,6 +104,10 @@ struct ParticleSettings {
     std::vector<const Sprite*> frames;
     BlendMode blend = BlendMode::Alpha;
     ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+    // A quad keeps its sprite's aspect: the longer side is `size` world
+    // units, then each axis is multiplied by quadScale. Stretched particles
+    // lay the sprite's width along their motion.
+    Vector2 quadScale{1, 1};
     float lengthScale = 2;      // stretched: length = size * lengthScale + speed * velocityScale
     float velocityScale = 0;
     bool alignToDirection = false;
