@@ -38,18 +38,20 @@ UISystem& UISystem::Install(Runtime& runtime) {
     return runtime.AddSystem<UISystem>();
 }
 
-void UISystem::Forget(const PointerHandler* h) {
-    if (m_Press == h) {
+void UISystem::Forget(const InteractiveBehaviour* h) {
+    GameObject* go = h->gameObject();
+    if (m_Press == go) {
         m_Press = nullptr;
         m_Data.pointerPress = nullptr;
     }
-    if (m_Drag == h) {
+    if (m_Drag == go) {
         m_Drag = nullptr;
         m_Data.pointerDrag = nullptr;
         m_Data.dragging = false;
     }
-    if (m_Hover == h) m_Hover = nullptr;
-    if (m_Selected && static_cast<const PointerHandler*>(m_Selected) == h) m_Selected = nullptr;
+    if (m_Hover == go) m_Hover = nullptr;
+    if (m_Selected && static_cast<const InteractiveBehaviour*>(m_Selected) == h) m_Selected = nullptr;
+    if (!m_Press && !m_Drag) m_PressActive = false;
 }
 
 void UISystem::SceneUnloading() {
@@ -115,22 +117,29 @@ RaycastResult UISystem::RaycastTop(Vector2 screen) {
     return {};
 }
 
-PointerHandler* UISystem::FindHandler(Graphic* g, bool (PointerHandler::*wants)() const) const {
+GameObject* UISystem::FindHandlerObject(Graphic* g, Wants wants) const {
     if (!g) return nullptr;
     for (Transform* t = g->transform(); t; t = t->parent()) {
         for (const auto& c : t->gameObject()->components()) {
             if (c->IsDestroyed() || !c->enabled()) continue;
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->*wants)()) return h;
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && (h->*wants)()) return t->gameObject();
         }
     }
     return nullptr;
 }
 
-namespace {
-GameObject* ObjectOf(PointerHandler* h) {
-    auto* c = dynamic_cast<Component*>(h);
-    return c ? c->gameObject() : nullptr;
+void UISystem::Dispatch(GameObject* go, Wants wants, Call call) {
+    if (!go) return;
+    // By index: a handler may add components while it runs.
+    const auto& comps = go->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->IsDestroyed() || !c->enabled()) continue;
+        if (auto* h = dynamic_cast<PointerHandler*>(c); h && (h->*wants)()) (h->*call)(m_Data);
+    }
 }
+
+namespace {
 Selectable* SelectableOf(Graphic* g) {
     for (Transform* t = g ? g->transform() : nullptr; t; t = t->parent())
         if (auto* s = t->gameObject()->GetComponent<Selectable>(); s && s->enabled()) return s;
@@ -154,12 +163,12 @@ void UISystem::ProcessPointer() {
     m_PointerOverUI = hit.graphic != nullptr;
     m_Data.pointerCurrentRaycast = hit.graphic;
 
-    PointerHandler* hover = FindHandler(hit.graphic, &PointerHandler::HandlesHover);
+    GameObject* hover = FindHandlerObject(hit.graphic, &PointerHandler::HandlesHover);
     if (hover != m_Hover) {
-        PointerHandler* old = m_Hover;
+        GameObject* old = m_Hover;
         m_Hover = hover;
-        if (old) old->OnPointerExit(m_Data);
-        if (m_Hover) m_Hover->OnPointerEnter(m_Data);
+        Dispatch(old, &PointerHandler::HandlesHover, &PointerHandler::OnPointerExit);
+        Dispatch(m_Hover, &PointerHandler::HandlesHover, &PointerHandler::OnPointerEnter);
     }
 
     if (Input::RawPointerDown()) {
@@ -169,12 +178,12 @@ void UISystem::ProcessPointer() {
         m_Data.eligibleForClick = true;
         Selectable* sel = SelectableOf(hit.graphic);
         SetSelected(sel && sel->IsInteractable() ? sel : nullptr);
-        m_Press = FindHandler(hit.graphic, &PointerHandler::HandlesPress);
-        m_Drag = FindHandler(hit.graphic, &PointerHandler::HandlesDrag);
-        m_Data.pointerPress = ObjectOf(m_Press);
-        m_Data.pointerDrag = ObjectOf(m_Drag);
+        m_Press = FindHandlerObject(hit.graphic, &PointerHandler::HandlesPress);
+        m_Drag = FindHandlerObject(hit.graphic, &PointerHandler::HandlesDrag);
+        m_Data.pointerPress = m_Press;
+        m_Data.pointerDrag = m_Drag;
         m_PressActive = m_Press || m_Drag;
-        if (m_Press) m_Press->OnPointerDown(m_Data);
+        Dispatch(m_Press, &PointerHandler::HandlesPress, &PointerHandler::OnPointerDown);
         return;
     }
 
@@ -183,39 +192,41 @@ void UISystem::ProcessPointer() {
     if (Input::RawPointerHeld()) {
         if (m_Drag && !m_Data.dragging && (pos - m_Data.pressPosition).magnitude() >= dragThreshold) {
             m_Data.dragging = true;
-            m_Drag->OnBeginDrag(m_Data);
-            // A drag owned by someone else (a scroll view around a button)
+            Dispatch(m_Drag, &PointerHandler::HandlesDrag, &PointerHandler::OnBeginDrag);
+            // A drag owned by another object (a scroll view around a button)
             // ends the press without a click.
             if (m_Press && m_Press != m_Drag) {
-                PointerHandler* press = m_Press;
+                GameObject* press = m_Press;
                 m_Press = nullptr;
                 m_Data.eligibleForClick = false;
-                press->OnPointerUp(m_Data);
+                Dispatch(press, &PointerHandler::HandlesPress, &PointerHandler::OnPointerUp);
                 m_Data.pointerPress = nullptr;
             }
         }
-        if (m_Drag && m_Data.dragging && m_Data.delta != Vector2{}) m_Drag->OnDrag(m_Data);
+        if (m_Drag && m_Data.dragging && m_Data.delta != Vector2{})
+            Dispatch(m_Drag, &PointerHandler::HandlesDrag, &PointerHandler::OnDrag);
         return;
     }
 
     if (Input::RawPointerUp()) {
-        PointerHandler* press = m_Press;
-        PointerHandler* drag = m_Data.dragging ? m_Drag : nullptr;
+        GameObject* press = m_Press;
+        GameObject* drag = m_Data.dragging ? m_Drag : nullptr;
         m_Press = nullptr;
         m_Drag = nullptr;
         m_PressActive = false;
         if (press) {
-            press->OnPointerUp(m_Data);
-            PointerHandler* release = FindHandler(hit.graphic, &PointerHandler::HandlesPress);
-            if (release == press && m_Data.eligibleForClick) press->OnPointerClick(m_Data);
+            Dispatch(press, &PointerHandler::HandlesPress, &PointerHandler::OnPointerUp);
+            GameObject* release = FindHandlerObject(hit.graphic, &PointerHandler::HandlesPress);
+            if (release == press && m_Data.eligibleForClick)
+                Dispatch(press, &PointerHandler::HandlesPress, &PointerHandler::OnPointerClick);
         }
-        if (drag) drag->OnEndDrag(m_Data);
+        if (drag) Dispatch(drag, &PointerHandler::HandlesDrag, &PointerHandler::OnEndDrag);
         m_Data.dragging = false;
         m_Data.eligibleForClick = false;
         m_Data.pointerPress = m_Data.pointerDrag = nullptr;
         return;
     }
-    // The pointer went up without this system seeing it (a frame skipped).
+    // The release was never seen (the pointer state was reset).
     m_Press = m_Drag = nullptr;
     m_PressActive = false;
     m_Data.dragging = false;

@@ -32,10 +32,11 @@ struct PointerEventData {
     bool eligibleForClick = false;
 };
 
-// Receives pointer events. The UI system sends a press to the first handler
-// on the hit graphic's object or its ancestors that takes presses, and a drag
-// to the first that takes drags (they may differ: a button inside a scroll
-// view). Components implementing it derive from InteractiveBehaviour.
+// Receives pointer events. The UI system sends a press to the nearest object
+// (the hit graphic's or an ancestor) with a handler that takes presses, and a
+// drag to the nearest with one that takes drags (they may differ: a button
+// inside a scroll view); every such handler on that object gets the event.
+// Components implementing it derive from InteractiveBehaviour.
 class PointerHandler {
 public:
     virtual ~PointerHandler() = default;
@@ -97,22 +98,25 @@ public:
     // Pixels the pointer must move before a drag begins.
     float dragThreshold = 10;
 
-    // Whether `h` is the handler currently holding the press.
-    bool IsPressing(const PointerHandler* h) const { return m_Press == h && m_PressActive; }
-    bool IsHovering(const PointerHandler* h) const { return m_Hover == h; }
+    // Whether the object holds the press / is under the pointer.
+    bool IsPressing(const GameObject* go) const { return go && m_Press == go; }
+    bool IsHovering(const GameObject* go) const { return go && m_Hover == go; }
 
     // Drops every reference to a handler going away.
-    void Forget(const PointerHandler* h);
+    void Forget(const InteractiveBehaviour* h);
 
 private:
+    using Wants = bool (PointerHandler::*)() const;
+    using Call = void (PointerHandler::*)(const PointerEventData&);
     void ProcessPointer();
     void SortCanvases();
-    PointerHandler* FindHandler(Graphic* g, bool (PointerHandler::*wants)() const) const;
+    GameObject* FindHandlerObject(Graphic* g, Wants wants) const;
+    void Dispatch(GameObject* go, Wants wants, Call call);
 
     PointerEventData m_Data;
-    PointerHandler* m_Press = nullptr;
-    PointerHandler* m_Drag = nullptr;
-    PointerHandler* m_Hover = nullptr;
+    GameObject* m_Press = nullptr;
+    GameObject* m_Drag = nullptr;
+    GameObject* m_Hover = nullptr;
     Selectable* m_Selected = nullptr;
     bool m_PressActive = false;
     bool m_PointerOverUI = false;

@@ -53,9 +53,9 @@ void Selectable::Select() {
 Selectable::SelectionState Selectable::ComputeState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
     UISystem* sys = UISystem::Current();
-    if (sys && sys->IsPressing(this) && sys->IsHovering(this)) return SelectionState::Pressed;
+    if (sys && sys->IsPressing(gameObject()) && sys->IsHovering(gameObject())) return SelectionState::Pressed;
     if (IsSelected()) return SelectionState::Selected;
-    if (sys && sys->IsHovering(this)) return SelectionState::Highlighted;
+    if (sys && sys->IsHovering(gameObject())) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 
