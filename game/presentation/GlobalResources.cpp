@@ -1,0 +1,195 @@
+#include "game/presentation/GlobalResources.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/SpriteAtlas.h"
+#include "game/presentation/CharacterResources.h"
+#include "game/presentation/EffectLibrary.h"
+
+namespace {
+
+constexpr const char* kStateSection = "resources";
+
+// A transparent pixel: what hidden elements and removed links show when the
+// scene set no empty sprite, so lookups never hand out a null sprite.
+const engine::Sprite* BuiltInEmptySprite() {
+    static const engine::Sprite* sprite = [] {
+        const std::uint8_t clear[4] = {0, 0, 0, 0};
+        static engine::SpriteAtlasPtr atlas =
+            engine::SpriteAtlas::Create("builtin-empty", engine::Texture::FromRGBA(1, 1, clear, "empty"), 100);
+        engine::Sprite s;
+        s.texture = atlas->texture();
+        s.rect = {0, 0, 1, 1};
+        s.name = "empty";
+        return atlas->Add(std::move(s));
+    }();
+    return sprite;
+}
+
+bool ReadJson(std::string_view relative, nlohmann::json& out) {
+    const auto path = engine::Assets::Path(relative);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::Log::Error("GlobalResources: missing " + path.string());
+        return false;
+    }
+    out = nlohmann::json::parse(in, nullptr, false);
+    if (out.is_discarded()) {
+        engine::Log::Error("GlobalResources: " + path.string() + " is not valid JSON");
+        return false;
+    }
+    return true;
+}
+
+std::vector<GlobalResources::ElementAnimation> ReadAnimations(const nlohmann::json& list) {
+    std::vector<GlobalResources::ElementAnimation> out;
+    if (!list.is_array()) return out;
+    for (const auto& a : list) {
+        GlobalResources::ElementAnimation anim;
+        anim.m_AnimationName = a.value("name", "");
+        for (const auto& f : a.value("frames", nlohmann::json::array()))
+            anim.m_AnimationFrames.push_back({f.value("id", ""), f.value("time", 0.0f)});
+        out.push_back(std::move(anim));
+    }
+    return out;
+}
+
+std::vector<std::string> ReadStrings(const nlohmann::json& j, const char* field) {
+    std::vector<std::string> out;
+    if (auto it = j.find(field); it != j.end() && it->is_array())
+        for (const auto& s : *it)
+            if (s.is_string()) out.push_back(s.get<std::string>());
+    return out;
+}
+
+const std::string& ParticleName(const engine::ParticleSystem* ps) { return ps->gameObject()->name(); }
+
+}  // namespace
+
+GlobalResources::GlobalResources() { _instance = this; }
+
+GlobalResources::~GlobalResources() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void GlobalResources::OnDestroy() {
+    if (_instance == this) {
+        _instance = nullptr;
+        engine::Automation::RemoveStateSection(kStateSection);
+    }
+}
+
+void GlobalResources::Initialize() {
+    if (!m_ElementsEmpty) m_ElementsEmpty = BuiltInEmptySprite();
+    m_ElementSprites.clear();
+    m_ElementParticles.clear();
+    for (const engine::Sprite* s : m_ElementSpritesContainer) {
+        if (!s) continue;
+        if (!m_ElementSprites.emplace(s->name, s).second)
+            engine::Log::Error("GlobalResources: repeated sprite name " + s->name);
+    }
+    for (engine::ParticleSystem* p : m_ElementParticlesContainer) {
+        if (!p) continue;
+        if (!m_ElementParticles.emplace(ParticleName(p), p).second)
+            engine::Log::Error("GlobalResources: repeated particle name " + ParticleName(p));
+    }
+    // Reads whichever instance is current, so a replaced table never dangles here.
+    engine::Automation::AddStateSection(kStateSection, [] {
+        const GlobalResources* gr = GlobalResources::Instance();
+        if (!gr) return nlohmann::json();
+        nlohmann::json missingSprites = nlohmann::json::array(), missingEffects = nlohmann::json::array();
+        for (const auto& n : gr->m_MissingSprites) missingSprites.push_back(n);
+        for (const auto& n : gr->m_MissingParticles) missingEffects.push_back(n);
+        const auto& cr = gr->m_CharacterResources;
+        return nlohmann::json{{"sprites", gr->m_ElementSprites.size()},
+                              {"effects", gr->m_ElementParticles.size()},
+                              {"characterResources", cr ? cr->path() : ""},
+                              {"characterSprites", cr ? cr->m_SpriteContainer.size() : 0},
+                              {"missingSprites", missingSprites},
+                              {"missingEffects", missingEffects}};
+    });
+}
+
+const engine::Sprite* GlobalResources::GetSprite(std::string_view _request) const {
+    if (auto it = m_ElementSprites.find(_request); it != m_ElementSprites.end()) return it->second;
+    if (m_MissingSprites.find(_request) == m_MissingSprites.end()) m_MissingSprites.emplace(_request);
+    return m_ElementsEmpty ? m_ElementsEmpty : BuiltInEmptySprite();
+}
+
+engine::ParticleSystem* GlobalResources::GetParticle(std::string_view _request) const {
+    if (auto it = m_ElementParticles.find(_request); it != m_ElementParticles.end()) return it->second;
+    if (m_MissingParticles.find(_request) == m_MissingParticles.end()) m_MissingParticles.emplace(_request);
+    return m_ElementsEmptyParticle;
+}
+
+void GlobalResources::LoadCharacterResources(int _campaign) {
+    engine::Log::Info("Trying to load assets");
+    m_CharacterResources =
+        CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(_campaign));
+    m_LoadedCampaign = m_CharacterResources ? _campaign : -1;
+}
+
+const engine::Sprite* GlobalResources::GetSpriteLuchador(std::string_view _request) const {
+    const engine::Sprite* empty = m_ElementsEmpty ? m_ElementsEmpty : BuiltInEmptySprite();
+    if (!m_CharacterResources || !m_CharacterResources->ContainsRequest(_request)) return empty;
+    return m_CharacterResources->GetSprite(_request);
+}
+
+const std::array<engine::ParticleSystem*, 5>* GlobalResources::HitParticlesOfWorld(int world) const {
+    switch (world) {
+        case 0: return &m_ParticlesNames;
+        case 1: return &m_ParticlesNames2;
+        case 2: return &m_ParticlesNames3;
+        case 3: return &m_ParticlesNames4;
+        case 4: return &m_ParticlesNames5;
+        default: return nullptr;
+    }
+}
+
+bool GlobalResources::LoadSceneData(engine::Transform* effectParent) {
+    bool ok = true;
+    nlohmann::json index, tables;
+    if (ReadJson("atlas/index.json", index)) {
+        m_ElementSpritesContainer.clear();
+        for (const std::string& name : ReadStrings(index, "atlases")) {
+            engine::SpriteAtlasPtr atlas = engine::SpriteAtlas::LoadCached("atlas/" + name + ".json");
+            if (!atlas) {
+                ok = false;
+                continue;
+            }
+            const auto& sprites = atlas->sprites();
+            m_ElementSpritesContainer.insert(m_ElementSpritesContainer.end(), sprites.begin(), sprites.end());
+        }
+    } else {
+        ok = false;
+    }
+    auto byName = [&](const std::string& name) -> const engine::Sprite* {
+        for (const engine::Sprite* s : m_ElementSpritesContainer)
+            if (s && s->name == name) return s;
+        return nullptr;
+    };
+    if (ReadJson("atlas/tables.json", tables)) {
+        m_PowerupNames = ReadStrings(tables, "powerupNames");
+        m_LuchadorNames = ReadStrings(tables, "luchadorNames");
+        m_ElementAnimations = ReadAnimations(tables.value("elementAnimations", nlohmann::json::array()));
+        m_LuchadorAnimations = ReadAnimations(tables.value("luchadorAnimations", nlohmann::json::array()));
+        if (const auto* s = byName(tables.value("emptySprite", ""))) m_ElementsEmpty = s;
+        m_ElementLine = byName(tables.value("elementLine", ""));
+        m_ElementBadLine = byName(tables.value("elementBadLine", ""));
+    } else {
+        ok = false;
+    }
+    if (!m_ElementsEmpty) m_ElementsEmpty = BuiltInEmptySprite();
+
+    if (effectParent) {
+        EffectLibrary::Fill(*this, effectParent);
+    }
+    return ok;
+}
