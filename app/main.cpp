@@ -1,1 +1,23 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "lucha-link: " << parsed.error << "\n\n" << app::UsageText();
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << "Lucha Link 0.1\n";
+        return 0;
+    }
+    app::Application application(std::move(parsed.options));
+    return application.Run();
+}

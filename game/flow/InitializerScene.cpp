@@ -5,5 +5,6 @@
 
 void InitializerScene::Start() {
     // AUDIO_INIT
-    if (SceneSelector* selector = SceneSelector::Instance()) selector->GoToInterload(SceneNames::kLoginScreen);
+    if (SceneSelector* selector = SceneSelector::Instance())
+        selector->GoToInterload(s_NextScene.empty() ? SceneNames::kLoginScreen : s_NextScene);
 }

@@ -3,11 +3,13 @@
 #include "engine/core/SceneManager.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/FlowScenes.h"
+#include "game/flow/FlowState.h"
 
 namespace scenes {
 
 void RegisterAllScenes() {
     using engine::SceneManager;
+    flow::RegisterFlowState();
     SceneManager::RegisterScene(SceneNames::kInitializer, BuildInitializerScene);
     SceneManager::RegisterScene(SceneNames::kInterloading, BuildInterloadingScene);
     // PLACEHOLDER: these scenes are built by later work; until then each shows its name.

@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessDriver.h"
+
+namespace engine {
+class Runtime;
+class Platform;
+}  // namespace engine
+
+namespace app {
+
+// The whole game process: options, data folder, platform, runtime, scenes,
+// and the frame loop (interactive, scripted or demo).
+class Application : public DriverHost {
+public:
+    explicit Application(Options options);
+    ~Application() override;
+
+    int Run();
+
+    void StepFrame(float dt) override;
+    float FrameTime() const override;
+    bool Screenshot(const std::filesystem::path& png, std::string& error) override;
+    std::optional<engine::Vector2> WorldToScreen(engine::Vector2 world) const override;
+
+private:
+    bool Init();
+    int RunInteractive();
+    int RunScript();
+    int RunDemo();
+    void Shutdown();
+
+    Options m_Options;
+    std::filesystem::path m_DataDir;
+    nlohmann::json m_Config;
+    std::unique_ptr<engine::Runtime> m_Runtime;
+    std::unique_ptr<engine::Platform> m_Platform;
+    bool m_Paused = false;
+};
+
+}  // namespace app

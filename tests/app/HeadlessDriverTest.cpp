@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "app/HeadlessDriver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace {
+
+using nlohmann::json;
+
+class FakeHost : public app::DriverHost {
+public:
+    explicit FakeHost(engine::Runtime& rt) : m_Runtime(rt) {}
+    void StepFrame(float dt) override {
+        engine::Input::BeginFrame();
+        m_Runtime.Frame(dt);
+        ++frames;
+    }
+    float FrameTime() const override { return 1.0f / 60; }
+    bool Screenshot(const std::filesystem::path&, std::string& error) override {
+        error = "no renderer in this test";
+        return false;
+    }
+    std::optional<engine::Vector2> WorldToScreen(engine::Vector2 world) const override {
+        return engine::Vector2{world.x * 100, world.y * 100};
+    }
+    int frames = 0;
+
+private:
+    engine::Runtime& m_Runtime;
+};
+
+class HeadlessDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SceneManager::RegisterScene("DriverA", [](const engine::Scene&) { engine::GameObject::Create("A_Root"); });
+        engine::SceneManager::RegisterScene("DriverB", [](const engine::Scene&) { engine::GameObject::Create("B_Root"); });
+        engine::PlayerPrefs::DeleteAll();
+        engine::Input::Reset();
+    }
+    engine::Runtime runtime;
+    FakeHost host{runtime};
+    app::HeadlessDriver driver{host};
+};
+
+TEST_F(HeadlessDriverTest, LoadStepAndStateReflectTheGame) {
+    EXPECT_EQ(driver.Handle(R"({"cmd":"load","scene":"DriverA"})"), json::parse(R"({"ok":true})"));
+    json state = driver.Handle(R"({"cmd":"state"})");
+    ASSERT_TRUE(state["ok"]);
+    EXPECT_EQ(state["state"]["scene"], "DriverA");
+    EXPECT_EQ(state["state"]["objects"][0]["name"], "A_Root");
+
+    json step = driver.Handle(R"({"cmd":"step","seconds":1.5})");
+    EXPECT_TRUE(step["ok"]);
+    EXPECT_EQ(host.frames, 90);
+    EXPECT_NEAR(step["time"].get<double>(), 1.5, 1e-3);
+    driver.Handle(R"({"cmd":"step","frames":10})");
+    EXPECT_EQ(host.frames, 100);
+
+    driver.Handle(R"({"cmd":"load","scene":"DriverB"})");
+    state = driver.Handle(R"({"cmd":"state"})");
+    EXPECT_EQ(state["state"]["scene"], "DriverB");
+    ASSERT_EQ(state["state"]["objects"].size(), 1u);
+    EXPECT_EQ(state["state"]["objects"][0]["name"], "B_Root");
+}
+
+TEST_F(HeadlessDriverTest, BadLinesAnswerAClearErrorAndTheDriverGoesOn) {
+    struct Case {
+        const char* line;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"this is not json", "not JSON"},
+        {"[1,2]", "must be a JSON object"},
+        {R"({"scene":"x"})", "missing \"cmd\""},
+        {R"({"cmd":"dance"})", "unknown command 'dance'"},
+        {R"({"cmd":"load","scene":"Nowhere"})", "unknown scene 'Nowhere'"},
+        {R"({"cmd":"load"})", "load needs \"scene\""},
+        {R"({"cmd":"step"})", "step needs"},
+        {R"({"cmd":"step","seconds":-1})", "seconds must be"},
+        {R"({"cmd":"step","frames":1e9})", "frames must be"},
+        {R"({"cmd":"pointer","phase":"tap","x":1,"y":1})", "phase"},
+        {R"({"cmd":"pointer","phase":"down","x":"a","y":1})", "numbers"},
+        {R"({"cmd":"pointer","phase":"down","x":1,"y":1,"space":"moon"})", "space"},
+        {R"({"cmd":"press","path":"HUD/Nothing"})", "no object at path 'HUD/Nothing'"},
+        {R"({"cmd":"prefs_set","key":"K","value":1.5})", "whole number or a string"},
+        {R"({"cmd":"prefs_set","key":"K","value":99999999999})", "32-bit"},
+        {R"({"cmd":"prefs_get","key":"K","type":"float"})", "\"int\" or \"string\""},
+        {R"({"cmd":"screenshot","file":"x.png"})", "no renderer"},
+    };
+    for (const auto& c : cases) {
+        json answer = driver.Handle(c.line);
+        EXPECT_EQ(answer["ok"], false) << c.line;
+        EXPECT_NE(answer["error"].get<std::string>().find(c.fragment), std::string::npos)
+            << c.line << " -> " << answer.dump();
+    }
+    EXPECT_TRUE(driver.Handle(R"({"cmd":"state"})")["ok"]);
+}
+
+TEST_F(HeadlessDriverTest, PrefsRoundTripThroughTheStore) {
+    EXPECT_EQ(driver.Handle(R"({"cmd":"prefs_get","key":"StorePoints","type":"int"})")["value"], 0);
+    EXPECT_TRUE(driver.Handle(R"({"cmd":"prefs_set","key":"StorePoints","value":57})")["ok"]);
+    EXPECT_TRUE(driver.Handle(R"({"cmd":"prefs_set","key":"PlayerName","value":"Rayo"})")["ok"]);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("StorePoints"), 57);
+    EXPECT_EQ(driver.Handle(R"({"cmd":"prefs_get","key":"PlayerName","type":"string"})")["value"], "Rayo");
+}
+
+TEST_F(HeadlessDriverTest, PointerActsOnTheNextFrameInScreenAndWorldSpace) {
+    driver.Handle(R"({"cmd":"pointer","phase":"down","x":100,"y":160,"space":"screen"})");
+    EXPECT_FALSE(engine::Input::GetMouseButton());
+    driver.Handle(R"({"cmd":"step","frames":1})");
+    EXPECT_TRUE(engine::Input::GetMouseButtonDown());
+    // Screen coordinates read from the top-left; the engine counts from the bottom.
+    EXPECT_FLOAT_EQ(engine::Input::mousePosition().x, 100);
+    EXPECT_FLOAT_EQ(engine::Input::mousePosition().y, static_cast<float>(engine::Screen::height() - 160));
+
+    driver.Handle(R"({"cmd":"pointer","phase":"move","x":1.5,"y":2,"space":"world"})");
+    driver.Handle(R"({"cmd":"pointer","phase":"up","x":1.5,"y":2,"space":"world"})");
+    driver.Handle(R"({"cmd":"step","frames":1})");
+    EXPECT_TRUE(engine::Input::GetMouseButtonUp());
+    EXPECT_FLOAT_EQ(engine::Input::mousePosition().x, 150);
+    EXPECT_FLOAT_EQ(engine::Input::mousePosition().y, 200);
+}
+
+TEST_F(HeadlessDriverTest, LogReturnsLinesOnceAndQuitStopsTheRun) {
+    engine::Log::TakeRecent();
+    engine::Log::Warning("driver test line");
+    json lines = driver.Handle(R"({"cmd":"log"})")["lines"];
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["level"], "warning");
+    EXPECT_EQ(lines[0]["text"], "driver test line");
+    EXPECT_TRUE(driver.Handle(R"({"cmd":"log"})")["lines"].empty());
+
+    std::istringstream in("{\"cmd\":\"quit\"}\n{\"cmd\":\"step\",\"frames\":5}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver.Run(in, out), 0);
+    EXPECT_EQ(out.str(), "{\"ok\":true}\n");
+    EXPECT_EQ(host.frames, 0);
+}
+
+}  // namespace
