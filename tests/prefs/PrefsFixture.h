@@ -32,7 +32,8 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        m_Dir = fs::temp_directory_path() / ("lucha-prefs-" + std::to_string(::getpid())) / name;
+        m_Root = fs::temp_directory_path() / ("lucha-prefs-" + std::to_string(::getpid()));
+        m_Dir = m_Root / name;
         fs::remove_all(m_Dir);
         fs::create_directories(m_Dir);
         m_File = m_Dir / engine::PlayerPrefs::kFileName;
@@ -41,6 +42,7 @@ protected:
         engine::PlayerPrefs::Close();
         std::error_code ec;
         fs::remove_all(m_Dir, ec);
+        fs::remove(m_Root, ec);  // only once empty: tests of one process share it
     }
 
     // Files in the folder whose name starts with "prefs.db.corrupt-" and that
@@ -55,6 +57,7 @@ protected:
         return out;
     }
 
+    fs::path m_Root;
     fs::path m_Dir;
     fs::path m_File;
 };
