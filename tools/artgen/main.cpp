@@ -21,6 +21,11 @@
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/Sprites.h"
 
+// fontconfig keeps its configuration until the process ends; under the
+// sanitizer build LeakSanitizer would otherwise fail the asset step on it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace {
 
 using namespace artgen;
