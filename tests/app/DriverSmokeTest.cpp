@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct RunResult {
+    int exitCode = -1;
+    std::vector<json> answers;
+};
+
+// Runs the real executable headless with a script on standard input.
+RunResult RunGame(const std::string& script, const fs::path& dataDir, const std::string& extraArgs = "") {
+    fs::path scriptFile = dataDir / "script.jsonl";
+    std::ofstream(scriptFile) << script;
+    std::string cmd = std::string("\"") + LUCHA_BINARY + "\" --headless --seed 7 --data-dir \"" + dataDir.string() +
+                      "\" --assets \"" + LUCHA_ASSET_DIR + "\" " + extraArgs + " --script - < \"" +
+                      scriptFile.string() + "\" 2>/dev/null";
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) r.answers.push_back(json::parse(line, nullptr, false));
+    return r;
+}
+
+fs::path FreshDir(const char* name) {
+    fs::path dir = fs::temp_directory_path() / ("lucha-smoke-" + std::string(name) + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(DriverSmoke, TheFlowRunsFromTheFirstSceneToTheLogInScene) {
+    fs::path dir = FreshDir("flow");
+    RunResult r = RunGame(
+        "{\"cmd\":\"state\"}\n"
+        "{\"cmd\":\"step\",\"seconds\":1}\n"
+        "{\"cmd\":\"state\"}\n"
+        "not json at all\n"
+        "{\"cmd\":\"prefs_set\",\"key\":\"StorePoints\",\"value\":12}\n"
+        "{\"cmd\":\"log\"}\n"
+        "{\"cmd\":\"quit\"}\n"
+        "{\"cmd\":\"state\"}\n",
+        dir);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.answers.size(), 7u);  // nothing after quit
+    EXPECT_EQ(r.answers[0]["state"]["scene"], "Initializer");
+    EXPECT_TRUE(r.answers[1]["ok"]);
+    EXPECT_NEAR(r.answers[1]["time"].get<double>(), 1.0, 0.02);
+    EXPECT_EQ(r.answers[2]["state"]["scene"], "LoginScreen");
+    EXPECT_EQ(r.answers[2]["state"]["flow"]["sceneToLoad"], "LoginScreen");
+    EXPECT_EQ(r.answers[3]["ok"], false);
+    EXPECT_TRUE(r.answers[4]["ok"]);
+    bool sawLoad = false;
+    for (const auto& l : r.answers[5]["lines"]) sawLoad |= l["text"] == "Scene loaded: LoginScreen";
+    EXPECT_TRUE(sawLoad);
+    EXPECT_EQ(r.answers[6], json::parse(R"({"ok":true})"));
+
+    // The write of the first run is there for the next one.
+    RunResult again = RunGame("{\"cmd\":\"prefs_get\",\"key\":\"StorePoints\"}\n", dir);
+    ASSERT_EQ(again.answers.size(), 1u);
+    EXPECT_EQ(again.answers[0]["value"], 12);
+    fs::remove_all(dir);
+}
+
+TEST(DriverSmoke, ACorruptSaveIsSetAsideAndTheGameStarts) {
+    fs::path dir = FreshDir("corrupt");
+    std::ofstream(dir / "prefs.db") << "this is not a database, just bytes that were once a save";
+    RunResult r = RunGame("{\"cmd\":\"step\",\"seconds\":0.5}\n{\"cmd\":\"state\"}\n{\"cmd\":\"quit\"}\n", dir);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.answers.size(), 3u);
+    EXPECT_TRUE(r.answers[1]["ok"]);
+    int setAside = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().starts_with("prefs.db.corrupt")) ++setAside;
+    EXPECT_EQ(setAside, 1);
+    fs::remove_all(dir);
+}
+
+TEST(DriverSmoke, AHeadlessScreenshotIsAPng) {
+    fs::path dir = FreshDir("shot");
+    fs::path png = dir / "shot.png";
+    std::string cmd = std::string("\"") + LUCHA_BINARY + "\" --headless --data-dir \"" + dir.string() + "\" --assets \"" +
+                      LUCHA_ASSET_DIR + "\" --seconds 1 --screenshot \"" + png.string() + "\" >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    fs::remove_all(dir);
+}
+
+}  // namespace
