@@ -225,7 +225,8 @@ void MotifStone(cairo_t* cr, double R, int colour, int variant, Color base) {
 void MotifCosmos(cairo_t* cr, double R, int colour, int variant, Color base) {
     const Color night = Hex(0x1a0e3a);
     cairo_pattern_t* g = cairo_pattern_create_radial(0, InnerOffsetY(colour, R), R * 0.1, 0, 0, R * 1.2);
-    Color c0 = Mix(base, night, 0.35), c1 = Mix(base, night, 0.7);
+    // Keep the core in the tile's own hue: the colour must still read first.
+    Color c0 = Lighten(base, 0.2), c1 = Mix(base, night, 0.38);
     cairo_pattern_add_color_stop_rgba(g, 0, c0.r, c0.g, c0.b, 1);
     cairo_pattern_add_color_stop_rgba(g, 1, c1.r, c1.g, c1.b, 1);
     cairo_set_source(cr, g);
@@ -242,12 +243,36 @@ void MotifCosmos(cairo_t* cr, double R, int colour, int variant, Color base) {
     SetColor(cr, WithAlpha(Lighten(base, 0.7), 0.9));
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
+    // A night-sky window inside the bright body: the body still carries the colour.
+    const double k = 0.56, oy = InnerOffsetY(colour, R) * (1 - k);
+    cairo_save(cr);
+    cairo_translate(cr, 0, oy);
+    cairo_new_path(cr);
+    ElementShapePath(cr, colour, R * k);
+    cairo_restore(cr);
+    cairo_path_t* window = cairo_copy_path(cr);
+    cairo_pattern_t* sky = cairo_pattern_create_radial(0, 0, 1, 0, 0, R * 0.7);
+    const Color s0 = Mix(base, night, 0.55), s1 = Mix(base, night, 0.85);
+    cairo_pattern_add_color_stop_rgb(sky, 0, s0.r, s0.g, s0.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, s1.r, s1.g, s1.b);
+    cairo_set_source(cr, sky);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(sky);
+    SetColor(cr, WithAlpha(Lighten(base, 0.75), 0.95));
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, window);
+    cairo_clip(cr);
     Rng rng(static_cast<unsigned>(colour * 19 + variant * 23 + 5));
-    const double s = InnerScale(colour) * R;
-    for (int i = 0; i < 4; ++i) {
-        const double x = rng.Range(-s * 0.6, s * 0.6), y = InnerOffsetY(colour, R) + rng.Range(-s * 0.55, s * 0.6);
-        DrawSparkle(cr, x, y, rng.Range(3, i == 0 ? 12 : 7), WithAlpha(palette::kWhite, 0.95));
+    const double s = InnerScale(colour) * R * k;
+    for (int i = 0; i < 5; ++i) {
+        const double x = rng.Range(-s * 0.8, s * 0.8), y = InnerOffsetY(colour, R) + rng.Range(-s * 0.7, s * 0.7);
+        DrawSparkle(cr, x, y, rng.Range(2.5, i == 0 ? 9 : 5), WithAlpha(palette::kWhite, 0.95));
     }
+    cairo_restore(cr);
+    cairo_path_destroy(window);
 }
 
 }  // namespace
@@ -267,7 +292,16 @@ void DrawElement(cairo_t* cr, double R, int world, int colour, int variant, cons
     cairo_save(cr);
     cairo_scale(cr, look.scale, look.scale);
     cairo_push_group(cr);
-    if (look.selected) Glow(cr, path, palette::kWhite, 14);
+    if (look.selected) {
+        // A solid halo just outside the outline: selection must read at a glance.
+        Glow(cr, path, palette::kWhite, 16);
+        cairo_new_path(cr);
+        path(cr);
+        SetColor(cr, palette::kWhite);
+        cairo_set_line_width(cr, kOutline + 14);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
 
     // Slime drips from the bottom edge; drawn under the body so one outline wraps both.
     Pts drips;
@@ -604,9 +638,8 @@ void AddBoardSprites(AtlasDef& board) {
                                                     kElementPx, [=](cairo_t* cr, int sw, int sh) {
                     cairo_translate(cr, sw / 2.0, sh / 2.0);
                     ElementLook look;
-                    look.scale = 1.04;
                     look.selected = true;
-                    DrawElement(cr, kElementR * 0.94, w, c, v, look);
+                    DrawElement(cr, kElementR * 0.92, w, c, v, look);
                 }));
             }
             for (int f = 0; f < 4; ++f)

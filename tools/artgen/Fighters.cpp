@@ -216,6 +216,18 @@ void DrawLeg(cairo_t* cr, const Build& b, Pt hip, Pt kn, Pt an, Pt toe, bool bac
 
 void TorsoPath(cairo_t* cr, const Build& b, double breath) {
     const double L = b.torsoLen, cw = b.chestW * (1 + breath * 0.02) / 2, ww = b.waistW / 2;
+    if (b.heavy) {
+        // An egg: sloping shoulders into a round belly that leads forward.
+        const double bx = b.belly * 0.35;
+        cairo_move_to(cr, -ww * 0.8, 8);
+        cairo_curve_to(cr, -ww * 1.05, -L * 0.3, -cw * 0.95, -L * 0.85, -cw * 0.45, -L * 0.98);
+        cairo_curve_to(cr, -cw * 0.1, -L * 1.05, cw * 0.5, -L * 1.02, cw * 0.75, -L * 0.85);
+        cairo_curve_to(cr, cw + bx, -L * 0.65, ww + bx * 1.6, -L * 0.35, ww * 0.9 + bx, -L * 0.05);
+        cairo_curve_to(cr, ww * 0.75 + bx, 10, ww * 0.3, 14, 0, 14);
+        cairo_curve_to(cr, -ww * 0.4, 14, -ww * 0.7, 12, -ww * 0.8, 8);
+        cairo_close_path(cr);
+        return;
+    }
     cairo_move_to(cr, -ww, 6);
     cairo_curve_to(cr, -ww - 4, -L * 0.35, -cw - 2, -L * 0.6, -cw, -L * 0.82);
     cairo_curve_to(cr, -cw, -L * 1.05, cw, -L * 1.05, cw, -L * 0.82);
