@@ -119,11 +119,8 @@ public:
     int _elementCounter = 0;
 
     // Scene data: the element name tables of worlds 0..4 (m_ElementNames for
-    // world 0, m_ElementNames2 for world 1, ...), entry = colour id; and the
-    // powerup flag and type pool element 21 carries into the initial fill.
+    // world 0, m_ElementNames2 for world 1, ...), entry = colour id.
     std::vector<std::string> m_ElementNames, m_ElementNames2, m_ElementNames3, m_ElementNames4, m_ElementNames5;
-    bool m_Element21IsPowerup = false;
-    int m_Element21PowerupType = -1;
 
 private:
     engine::Routine ResolutionWait();

@@ -13,7 +13,6 @@ public:
     ~LevelManager() override;
     void OnDestroy() override;
     void Start() override;
-    void FixedUpdate() override;
 
     void SetGameOver() { m_GameOver = true; }
 

@@ -1,0 +1,316 @@
+// The match scene ("Gameplay"): camera, canvas, the physical board with its
+// pool, lines and tutorial hand, the board managers, and the fight's share
+// built by BuildFightObjects.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/particles/ParticlePresets.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "game/board/BoardAutomation.h"
+#include "game/board/ElementGrid.h"
+#include "game/board/LevelManager.h"
+#include "game/board/LinesAndElementsPool.h"
+#include "game/board/MatchThreeElement.h"
+#include "game/board/TouchManager.h"
+#include "game/board/TutorialHand.h"
+#include "game/flow/LoadingDimmer.h"
+#include "game/presentation/GlobalResources.h"
+#include "game/scenes/GameplayBuild.h"
+#include "game/scenes/GameplayScene.h"
+#include "game/scenes/SceneParts.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace scenes {
+
+namespace {
+
+// Fades the scene in once everything has started.
+class GameplayStart : public engine::Component {
+public:
+    bool WantsUpdate() const override { return false; }
+    void Start() override {
+        if (m_Dimmer) m_Dimmer->SceneLoaded();
+    }
+    LoadingDimmer* m_Dimmer = nullptr;
+};
+
+// Frame i of the element name tables, read from the art's tables (scene data).
+std::vector<std::vector<std::string>> ReadElementNames() {
+    std::vector<std::vector<std::string>> worlds;
+    std::ifstream in(engine::Assets::Path("atlas/tables.json"));
+    if (in) {
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_object() && j.contains("elementNames") && j["elementNames"].is_array())
+            for (const auto& w : j["elementNames"]) {
+                std::vector<std::string> names;
+                if (w.is_array())
+                    for (const auto& n : w)
+                        if (n.is_string()) names.push_back(n.get<std::string>());
+                worlds.push_back(std::move(names));
+            }
+    }
+    worlds.resize(5);
+    return worlds;
+}
+
+engine::ParticleSystem* Effect(const char* preset, engine::Transform* parent) {
+    engine::ParticleSystem* ps = engine::ParticlePresets::Instantiate(preset, parent);
+    if (!ps) return nullptr;
+    // Board effects wait for their element: none starts by itself.
+    std::vector<engine::ParticleSystem*> parts;
+    ps->gameObject()->GetComponentsInChildren(parts, true);
+    for (engine::ParticleSystem* p : parts) {
+        p->main().playOnAwake = false;
+        p->SetLayer(GameplaySceneData::kBoardLayer);
+    }
+    ps->Stop(true, engine::ParticleStopBehavior::StopEmittingAndClear);
+    ps->Clear(true);
+    return ps;
+}
+
+// An empty system the particle pool plays named effects under.
+engine::ParticleSystem* Anchor(const char* name, engine::Transform* parent) {
+    engine::ParticleSettings none;
+    none.playOnAwake = false;
+    none.maxParticles = 1;
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    auto* ps = go->AddComponent<engine::ParticleSystem>(none);
+    ps->SetLayer(GameplaySceneData::kBoardLayer);
+    ps->SetSortingLayerID(engine::SortingLayer::Effects);
+    return ps;
+}
+
+struct BoardRefs {
+    engine::Transform* elements = nullptr;
+    engine::ParticleSystem* beams[4] = {};  // vertical, horizontal, cross vertical, cross horizontal
+};
+
+MatchThreeElement* MakeElement(const GameplaySceneData& d, const BoardRefs& refs, engine::Transform* parent,
+                               std::string name) {
+    engine::GameObject* go = engine::GameObject::Create(std::move(name), parent);
+    go->transform()->SetLocalPosition({0, d.initialDropY, -1});
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->SetSortingLayerID(engine::SortingLayer::Board);
+    sr->SetLayer(GameplaySceneData::kBoardLayer);
+    auto* rb = go->AddComponent<engine::Rigidbody2D>();
+    rb->SetFreezeRotation(true);
+    rb->SetGravityScale(d.gravityScale);
+    rb->SetBodyType(engine::RigidbodyType2D::Kinematic);
+    auto* box = go->AddComponent<engine::BoxCollider2D>();
+    box->SetSize(d.colliderSize);
+    box->SetFriction(d.friction);
+    box->SetIsTrigger(true);
+    auto* e = go->AddComponent<MatchThreeElement>();
+    e->m_SpriteRenderer = sr;
+    e->m_Rigidbody2D = rb;
+    e->m_BoxColl2D = box;
+    e->m_Transform = go->transform();
+    e->m_ParticleOnDestroy = Anchor("DestroyFx", go->transform());
+    if (d.powerupEffects) {
+        e->m_HorizontalPowerupIdle = Effect("PowerupIdleHorizontal", go->transform());
+        e->m_VerticalPowerupIdle = Effect("PowerupIdleVertical", go->transform());
+        e->m_CrossPowerupIdle = Effect("PowerupIdleCross", go->transform());
+        e->m_RadialPowerupIdle = Effect("PowerupIdleRadial", go->transform());
+        e->m_OnHorizontalPowerup = Effect("PowerupBurstHorizontal", go->transform());
+        e->m_OnVerticalPowerup = Effect("PowerupBurstVertical", go->transform());
+        e->m_OnCrossPowerup = Effect("PowerupBurstCross", go->transform());
+        e->m_OnRadialPowerup = Effect("PowerupBurstRadial", go->transform());
+    }
+    // The beams are shared: a firing powerup places them on its row or column.
+    e->m_VerticalPowerupArms = refs.beams[0];
+    e->m_HorizontalPowerupArms = refs.beams[1];
+    e->m_CrossPowerupVertArms = refs.beams[2];
+    e->m_CrossPowerupHorzArms = refs.beams[3];
+    for (int i = 0; i < 4; ++i) {
+        engine::Transform* t = refs.beams[i] ? refs.beams[i]->transform() : nullptr;
+        if (i == 0) e->m_VerticalPowerupArmsTransform = t;
+        if (i == 1) e->m_HorizontalPowerupArmsTransform = t;
+        if (i == 2) e->m_CrossPowerupVertArmsTransform = t;
+        if (i == 3) e->m_CrossPowerupHorzArmsTransform = t;
+    }
+    return e;
+}
+
+engine::GameObject* MakeLine(engine::Transform* parent, std::string name) {
+    engine::GameObject* go = engine::GameObject::Create(std::move(name), parent);
+    go->transform()->SetLocalPosition({0, 0, 0.005f});
+    engine::GameObject* image = engine::GameObject::Create("Image", go->transform());
+    auto* sr = image->AddComponent<engine::SpriteRenderer>();
+    sr->SetSortingLayerID(engine::SortingLayer::Board);
+    sr->SetSortingOrder(10);  // over the elements: a line joins two centres
+    sr->SetLayer(GameplaySceneData::kBoardLayer);
+    return go;
+}
+
+void AddStaticBox(const char* name, engine::Transform* parent, Vector2 localCentre, Vector2 size) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition({localCentre.x, localCentre.y, 0});
+    auto* box = go->AddComponent<engine::BoxCollider2D>();
+    box->SetSize(size);
+    box->SetFriction(0);
+}
+
+}  // namespace
+
+const GameplaySceneData& DefaultGameplaySceneData() {
+    static const GameplaySceneData data;
+    return data;
+}
+
+GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
+    GameplayBuild build;
+    build.root = engine::GameObject::Create("Gameplay");
+
+    // Cameras: the main one draws everything but the board; the board's own
+    // camera has the same scale and draws only the board's band of the
+    // screen, so elements dropped from above appear as they enter the board.
+    build.camera = AddMainCamera(d.background, d.orthographicSize);
+    build.camera->cullingMask = ~(1u << GameplaySceneData::kBoardLayer);
+    {
+        engine::GameObject* go = engine::GameObject::Create("Board Camera");
+        const float h = (d.boardViewTopY + d.orthographicSize) / (2 * d.orthographicSize);
+        go->transform()->SetLocalPosition({0, -d.orthographicSize + d.orthographicSize * h, -10});
+        auto* cam = go->AddComponent<engine::Camera>();
+        cam->orthographicSize = d.orthographicSize * h;
+        cam->rect = {0, 0, 1, h};
+        cam->depth = 1;
+        cam->clearFlags = engine::CameraClearFlags::Nothing;
+        cam->cullingMask = 1u << GameplaySceneData::kBoardLayer;
+    }
+    build.hudCanvas = engine::ui::CreateCanvas("HUD", 10);
+    build.worldRoot = engine::GameObject::Create("World", build.root);
+    build.fxRoot = engine::GameObject::Create("Fx", build.root);
+
+    // Art tables first: the board reads them when it is filled.
+    engine::GameObject* resources = engine::GameObject::Create("GlobalResources", build.root);
+    auto* gr = resources->AddComponent<GlobalResources>();
+    gr->LoadSceneData(nullptr);  // TEMP: effect library crash
+
+    // The board container: floor and walls around the columns, the centre
+    // point the beams use, a backdrop, the elements and the lines.
+    build.boardRoot = engine::GameObject::Create("Board", build.root);
+    build.boardRoot->transform()->SetLocalPosition(d.boardPosition);
+    engine::Transform* board = build.boardRoot->transform();
+    const float halfWidth = static_cast<float>(d.columns) * ElementGrid::m_ElementSeparationX * 0.5f;
+    AddStaticBox("Floor", board, {0, -0.25f}, {halfWidth * 2 + 1.0f, 0.5f});
+    AddStaticBox("WallLeft", board, {-halfWidth - 0.25f, 7}, {0.5f, 16});
+    AddStaticBox("WallRight", board, {halfWidth + 0.25f, 7}, {0.5f, 16});
+    engine::GameObject* centre = engine::GameObject::Create("CenterOfGrid", board);
+    centre->transform()->SetLocalPosition({0, d.rowPitch * static_cast<float>(d.rows) * 0.5f, -1});
+    {
+        engine::GameObject* back = engine::GameObject::Create("Backdrop", board);
+        back->transform()->SetLocalPosition({0, d.rowPitch * static_cast<float>(d.rows) * 0.5f, 0.5f});
+        auto* sr = back->AddComponent<engine::SpriteRenderer>();
+        sr->SetSprite(gr->GetSprite("white"));
+        sr->SetColor(d.backdrop);
+        sr->SetSortingLayerID(engine::SortingLayer::Board);
+        sr->SetSortingOrder(-10);
+        sr->SetLayer(GameplaySceneData::kBoardLayer);
+        if (const engine::Sprite* s = sr->sprite(); s && s->worldSize().x > 0)
+            back->transform()->SetLocalScale({(halfWidth * 2 + 0.1f) / s->worldSize().x,
+                                              (d.rowPitch * static_cast<float>(d.rows) + 0.1f) / s->worldSize().y, 1});
+    }
+    engine::GameObject* elements = engine::GameObject::Create("Elements", board);
+    engine::GameObject* lines = engine::GameObject::Create("Lines", board);
+
+    BoardRefs refs;
+    refs.elements = elements->transform();
+    if (d.powerupEffects) {
+        engine::GameObject* beams = engine::GameObject::Create("Beams", board);
+        refs.beams[0] = Effect("PowerupBeamVertical", beams->transform());
+        refs.beams[1] = Effect("PowerupBeamHorizontal", beams->transform());
+        refs.beams[2] = Effect("PowerupBeamVertical", beams->transform());
+        refs.beams[3] = Effect("PowerupBeamHorizontal", beams->transform());
+    }
+
+    // Managers.
+    engine::GameObject* managers = engine::GameObject::Create("BoardManagers", build.root);
+    auto* grid = managers->AddComponent<ElementGrid>();
+    auto* touch = managers->AddComponent<TouchManager>();
+    auto* level = managers->AddComponent<LevelManager>();
+    grid->m_CenterOfGrid = centre->transform();
+    grid->m_MaxPowerups = d.maxPowerups;
+    grid->m_NormalPowerupRate = d.normalPowerupRate;
+    grid->m_HighPowerupRate = d.highPowerupRate;
+    grid->m_ForcedElements = d.forcedElements;
+    const auto names = ReadElementNames();
+    grid->m_ElementNames = names[0];
+    grid->m_ElementNames2 = names[1];
+    grid->m_ElementNames3 = names[2];
+    grid->m_ElementNames4 = names[3];
+    grid->m_ElementNames5 = names[4];
+    touch->m_MainCam = build.camera;
+    level->m_Rows = d.rows;
+    level->m_Columns = d.columns;
+    level->m_Turns = d.turns;
+    level->m_ElementsToPass = d.elementsToPass;
+
+    auto* pool = build.boardRoot->AddComponent<LinesAndElementsPool>();
+    pool->m_Grid = grid;
+    pool->m_Touch = touch;
+    pool->m_ElementContainer = elements->transform();
+    pool->m_LineContainer = lines->transform();
+    pool->m_ElementsToGenerate = d.poolSize;
+    pool->m_LinesToGenerate = d.lines;
+    pool->m_ProtoElement = [&d, refs](engine::Transform* parent, std::string name) {
+        return MakeElement(d, refs, parent, std::move(name));
+    };
+    pool->m_ProtoLine = [](engine::Transform* parent, std::string name) { return MakeLine(parent, std::move(name)); };
+    pool->GenerateElements();
+    pool->GenerateLines();
+    pool->m_ProtoElement = nullptr;  // the template refers to this call's data
+    if (MatchThreeElement* e21 = grid->ElementAt(21)) {
+        e21->m_IsPowerup = d.element21IsPowerup;
+        e21->m_PowerupType = d.element21IsPowerup ? d.element21PowerupType : -1;
+    }
+
+    // The tutorial hand waits off the board until its countdown ends.
+    {
+        engine::GameObject* go = engine::GameObject::Create("TutorialHand", board);
+        go->transform()->SetLocalPosition({0, -20, -2});
+        auto* hand = go->AddComponent<TutorialHand>();
+        hand->m_Transform = go->transform();
+        hand->m_Hand = go->AddComponent<engine::SpriteRenderer>();
+        hand->m_Hand->SetSprite(gr->GetSprite("tutorial_hand"));
+        hand->m_Hand->SetSortingLayerID(engine::SortingLayer::Board);
+        hand->m_Hand->SetSortingOrder(30);
+        hand->m_Hand->SetLayer(GameplaySceneData::kBoardLayer);
+        hand->m_Trail = go->AddComponent<engine::TrailRenderer>(64);
+        hand->m_Trail->time = 0.45f;
+        hand->m_Trail->startWidth = 0.18f;
+        hand->m_Trail->SetSortingLayerID(engine::SortingLayer::Board);
+        hand->m_Trail->SetSortingOrder(20);
+        hand->m_Trail->SetLayer(GameplaySceneData::kBoardLayer);
+        hand->m_TrailMaterial = engine::Material::Create(engine::Material::Shader::Sprite, "TutorialTrail");
+        hand->m_Trail->SetMaterial(hand->m_TrailMaterial);
+        hand->m_Trail->SetEnabled(false);
+        grid->m_Hand = hand;
+    }
+
+    managers->AddComponent<BoardAutomation>();
+    return build;
+}
+
+void BuildGameplayScene(const engine::Scene&) {
+    const GameplaySceneData& d = DefaultGameplaySceneData();
+    GameplayBuild build = BuildGameplayBoard(d);
+    auto* start = build.root->AddComponent<GameplayStart>();
+    start->m_Dimmer = AddLoadingDimmer();
+}
+
+}  // namespace scenes
