@@ -110,6 +110,7 @@ private:
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = true;
     bool m_DestroyRequested = false;
+    bool m_TornDown = false;  // its components have ended; freed at the end of the batch
     int m_SceneHandle = 0;
 };
 

@@ -13,6 +13,11 @@ namespace {
 // fixed update from inside FixedUpdate resumes at the end of that same step,
 // one that waits from the resume pass itself at the end of the next.
 bool g_InFixedResumePass = false;
+
+// Frame lengths and waits are floats summed into a double clock, so 25 frames
+// of 0.02 s add up to a hair under 0.5 s. The slack lets a wait end on the
+// frame whose time reaches it; it is far below any frame's length.
+constexpr double kWaitSlack = 1e-4;
 }  // namespace
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -145,9 +150,11 @@ size_t RoutineScheduler::RunningCount() const {
 bool RoutineScheduler::Ready(const Routine::promise_type& p, bool fixedPass) const {
     switch (p.wait) {
         case RoutineWait::FixedUpdate: return fixedPass && Time::fixedStepCount() > p.suspendedFixedStep;
-        case RoutineWait::Seconds: return !fixedPass && Time::frameCount() > p.suspendedFrame && Time::time() >= p.resumeAt;
+        case RoutineWait::Seconds:
+            return !fixedPass && Time::frameCount() > p.suspendedFrame && Time::time() + kWaitSlack >= p.resumeAt;
         case RoutineWait::SecondsRealtime:
-            return !fixedPass && Time::frameCount() > p.suspendedFrame && Time::unscaledTime() >= p.resumeAt;
+            return !fixedPass && Time::frameCount() > p.suspendedFrame &&
+                   Time::unscaledTime() + kWaitSlack >= p.resumeAt;
         case RoutineWait::NextFrame: return !fixedPass && Time::frameCount() > p.suspendedFrame;
         case RoutineWait::Until: return !fixedPass && Time::frameCount() > p.suspendedFrame && p.until && p.until();
         case RoutineWait::None:

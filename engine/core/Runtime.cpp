@@ -25,6 +25,7 @@ Runtime::~Runtime() {
         if (!o->transform()->parent()) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(r);
     m_Objects.clear();
+    m_DeadComponents.clear();
     m_Routines.Clear();
     m_Systems.clear();
     SceneManager::state().active = Scene{};
@@ -33,6 +34,12 @@ Runtime::~Runtime() {
 }
 
 Runtime* Runtime::Current() { return g_Current; }
+
+void Runtime::ForEachSystem(void (RuntimeSystem::*hook)()) {
+    // Index loop: a hook may make a system (the first physics object made
+    // by a UI click), which would move the vector under a range loop.
+    for (size_t i = 0; i < m_Systems.size(); ++i) (m_Systems[i].get()->*hook)();
+}
 
 size_t Runtime::LiveObjectCount() const {
     return static_cast<size_t>(std::count_if(m_Objects.begin(), m_Objects.end(),
@@ -77,7 +84,8 @@ void Runtime::FlushStarts() {
     // Start may create components that must also start before this frame's Update.
     for (size_t i = 0; i < m_StartQueue.size(); ++i) {
         Component* c = m_StartQueue[i];
-        if (c->m_Started || c->m_DestroyRequested || !c->isActiveAndEnabled()) continue;
+        // An object destroyed before its first frame never starts.
+        if (c->m_Started || c->m_DestroyRequested || c->m_GameObject->IsDestroyed() || !c->isActiveAndEnabled()) continue;
         c->m_Started = true;
         if (c->WantsUpdate() && !c->m_Registered) {
             c->m_Registered = true;
@@ -102,7 +110,8 @@ void Runtime::RunFixedSteps() {
             Component* c = m_Live[i];
             if (c->isActiveAndEnabled()) c->FixedUpdate();
         }
-        for (auto& s : m_Systems) s->FixedStep(m_Time.fixedDeltaTime);
+        // Index loop: a system may be made from inside another's hook.
+        for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(m_Time.fixedDeltaTime);
         m_Routines.ResumeFixed();
         m_Time.inFixedStep = false;
     }
@@ -117,10 +126,10 @@ void Runtime::Frame(float unscaledDelta) {
     m_Time.time += m_Time.deltaTime;
 
     MainThreadQueue::RunPending();
-    for (auto& s : m_Systems) s->BeginFrame();
+    ForEachSystem(&RuntimeSystem::BeginFrame);
     FlushStarts();
     RunFixedSteps();
-    for (auto& s : m_Systems) s->BeforeUpdate();
+    ForEachSystem(&RuntimeSystem::BeforeUpdate);
     FlushStarts();
     size_t count = m_Live.size();
     for (size_t i = 0; i < count; ++i) {
@@ -133,7 +142,7 @@ void Runtime::Frame(float unscaledDelta) {
         Component* c = m_Live[i];
         if (c->isActiveAndEnabled()) c->LateUpdate();
     }
-    for (auto& s : m_Systems) s->EndFrame();
+    ForEachSystem(&RuntimeSystem::EndFrame);
     ProcessDestroyQueue();
     ApplyPendingSceneLoad();
 }
@@ -178,6 +187,7 @@ void Runtime::TearDownComponent(Component* c) {
 }
 
 void Runtime::DestroyNow(GameObject* object) {
+    if (object->m_TornDown) return;
     object->m_DestroyRequested = true;
     // Children go first so a parent's OnDestroy sees a consistent subtree gone.
     while (!object->transform()->children().empty()) DestroyNow(object->transform()->children().back()->gameObject());
@@ -187,7 +197,10 @@ void Runtime::DestroyNow(GameObject* object) {
         TearDownComponent(c);
     }
     object->transform()->DetachFromParent();
-    object->m_Components.clear();
+    // The components are freed with the object in CompactObjects, once the
+    // whole batch has ended: a later OnDestroy of the batch (a parent's, or
+    // another root's) may still reach them.
+    object->m_TornDown = true;
     m_ObjectsDirty = true;
 }
 
@@ -198,14 +211,18 @@ void Runtime::ProcessDestroyQueue() {
         comps.swap(m_DestroyComponents);
         for (Component* c : comps) {
             GameObject* go = c->m_GameObject;
-            if (go->m_Components.empty()) continue;  // the whole object already went
+            if (go->m_TornDown) continue;  // the whole object already went
             TearDownComponent(c);
-            std::erase_if(go->m_Components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            auto it = std::find_if(go->m_Components.begin(), go->m_Components.end(),
+                                   [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            if (it == go->m_Components.end()) continue;
+            m_DeadComponents.push_back(std::move(*it));
+            go->m_Components.erase(it);
         }
         std::vector<GameObject*> objs;
         objs.swap(m_DestroyObjects);
         for (GameObject* o : objs) {
-            if (o->m_Components.empty()) continue;  // went with its parent
+            if (o->m_TornDown) continue;  // went with its parent
             DestroyNow(o);
         }
     }
@@ -218,9 +235,10 @@ void Runtime::CompactObjects() {
         m_LiveDirty = false;
     }
     if (m_ObjectsDirty) {
-        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return o->m_Components.empty(); });
+        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return o->m_TornDown; });
         m_ObjectsDirty = false;
     }
+    m_DeadComponents.clear();
 }
 
 void Runtime::ApplyPendingSceneLoad() {
@@ -231,7 +249,7 @@ void Runtime::ApplyPendingSceneLoad() {
     auto it = st.builders.find(name);
     if (it == st.builders.end()) return;
 
-    for (auto& s : m_Systems) s->SceneUnloading();
+    ForEachSystem(&RuntimeSystem::SceneUnloading);
     ProcessDestroyQueue();
     std::vector<GameObject*> roots;
     for (auto& o : m_Objects)
@@ -243,7 +261,7 @@ void Runtime::ApplyPendingSceneLoad() {
     Log::Info("Scene loaded: " + name);
     Scene scene = st.active;
     it->second(scene);
-    for (auto& s : m_Systems) s->SceneLoaded();
+    ForEachSystem(&RuntimeSystem::SceneLoaded);
     st.loaded.Invoke(scene);
 }
 

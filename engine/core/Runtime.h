@@ -81,6 +81,7 @@ private:
     void TearDownComponent(Component* c);
     void CompactObjects();
     void RunFixedSteps();
+    void ForEachSystem(void (RuntimeSystem::*hook)());
 
     TimeState m_Time;
     RoutineScheduler m_Routines;
@@ -89,6 +90,7 @@ private:
     std::vector<Component*> m_StartQueue;
     std::vector<GameObject*> m_DestroyObjects;
     std::vector<Component*> m_DestroyComponents;
+    std::vector<std::unique_ptr<Component>> m_DeadComponents;  // ended, freed at the end of the batch
     std::vector<std::unique_ptr<RuntimeSystem>> m_Systems;
     bool m_ObjectsDirty = false;
     bool m_LiveDirty = false;
