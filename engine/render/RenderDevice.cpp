@@ -98,8 +98,11 @@ void RenderDevice::Shutdown() {
     ++d.generation;
 }
 
-bool RenderDevice::RenderOffscreen(std::vector<std::uint8_t>& rgba, int& width, int& height, int targetWidth,
-                                   int targetHeight) {
+namespace {
+
+// Binds a target of the given size and draws the scene into it; returns the
+// renderer, still targeting the image, or nullptr.
+SDL_Renderer* DrawScene(int& targetWidth, int& targetHeight) {
     DeviceState& d = D();
     if (targetWidth <= 0 || targetHeight <= 0) {
         targetWidth = Screen::width();
@@ -107,7 +110,7 @@ bool RenderDevice::RenderOffscreen(std::vector<std::uint8_t>& rgba, int& width, 
     }
     if (targetWidth <= 0 || targetHeight <= 0 || targetWidth > 16384 || targetHeight > 16384) {
         Log::Error("Offscreen render refused: bad size");
-        return false;
+        return nullptr;
     }
     SDL_Renderer* r = nullptr;
     if (d.installed) {
@@ -121,21 +124,38 @@ bool RenderDevice::RenderOffscreen(std::vector<std::uint8_t>& rgba, int& width, 
             d.captureH = targetHeight;
             if (!d.captureTarget) {
                 Log::Error(std::string("Offscreen target could not be made: ") + SDL_GetError());
-                return false;
+                return nullptr;
             }
         }
         SDL_SetRenderTarget(r, d.captureTarget);
     } else {
         r = EnsureOffscreen(targetWidth, targetHeight);
-        if (!r) return false;
+        if (!r) return nullptr;
         SDL_RenderSetViewport(r, nullptr);
     }
     d.context.Bind(r, targetWidth, targetHeight);
     RenderSystem::Render(d.context);
     d.context.Unbind();
+    return r;
+}
+
+}  // namespace
+
+bool RenderDevice::DrawOffscreen(int targetWidth, int targetHeight) {
+    SDL_Renderer* r = DrawScene(targetWidth, targetHeight);
+    if (!r) return false;
+    SDL_RenderFlush(r);
+    if (D().installed) SDL_SetRenderTarget(r, nullptr);
+    return true;
+}
+
+bool RenderDevice::RenderOffscreen(std::vector<std::uint8_t>& rgba, int& width, int& height, int targetWidth,
+                                   int targetHeight) {
+    SDL_Renderer* r = DrawScene(targetWidth, targetHeight);
+    if (!r) return false;
     rgba.resize(static_cast<size_t>(targetWidth) * targetHeight * 4);
     const int rc = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), targetWidth * 4);
-    if (d.installed) SDL_SetRenderTarget(r, nullptr);
+    if (D().installed) SDL_SetRenderTarget(r, nullptr);
     if (rc != 0) {
         Log::Error(std::string("Reading the offscreen image failed: ") + SDL_GetError());
         return false;

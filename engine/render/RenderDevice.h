@@ -23,6 +23,8 @@ public:
     // (the screen's size by default) and returns RGBA rows top to bottom.
     static bool RenderOffscreen(std::vector<std::uint8_t>& rgba, int& width, int& height, int targetWidth = 0,
                                 int targetHeight = 0);
+    // Renders one frame offscreen without reading it back (benchmarks).
+    static bool DrawOffscreen(int targetWidth = 0, int targetHeight = 0);
     // The same, written as a PNG.
     static bool SaveScreenshot(const std::filesystem::path& png, int width = 0, int height = 0);
     static bool WritePng(const std::filesystem::path& png, const std::uint8_t* rgba, int width, int height);

@@ -49,6 +49,17 @@ void SortedKeys(const Camera& camera, std::vector<SortKey>& keys) {
     });
 }
 
+// Stable and allocation-free (std::stable_sort takes a buffer); the lists are short.
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
 }  // namespace
 
 void RenderSystem::AddOverlay(Overlay* o) {
@@ -83,8 +94,7 @@ void RenderSystem::Render(RenderContext& context) {
     State& s = S();
     s.cameraScratch.assign(s.cameras.begin(), s.cameras.end());
     std::erase_if(s.cameraScratch, [](Camera* c) { return !c->isActiveAndEnabled(); });
-    std::stable_sort(s.cameraScratch.begin(), s.cameraScratch.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    InsertionSort(s.cameraScratch, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     if (s.cameraScratch.empty()) context.Clear(Color::black());
     for (Camera* cam : s.cameraScratch) {
         const CameraView view = cam->MakeView(context.targetWidth(), context.targetHeight());
@@ -99,8 +109,8 @@ void RenderSystem::Render(RenderContext& context) {
         context.PopClipRect();
     }
     s.overlayScratch.assign(s.overlays.begin(), s.overlays.end());
-    std::stable_sort(s.overlayScratch.begin(), s.overlayScratch.end(),
-                     [](const Overlay* a, const Overlay* b) { return a->overlayOrder() < b->overlayOrder(); });
+    InsertionSort(s.overlayScratch,
+                  [](const Overlay* a, const Overlay* b) { return a->overlayOrder() < b->overlayOrder(); });
     for (Overlay* o : s.overlayScratch) {
         // An overlay removed by an earlier one this frame is skipped.
         if (std::find(s.overlays.begin(), s.overlays.end(), o) == s.overlays.end()) continue;
