@@ -338,7 +338,7 @@ Stereo RenderCrowdLoop() {
             ph += kTwoPi * f / kRate;
             w[i] = static_cast<float>(std::sin(ph)) * Ar(t, 0.04, 0.45, 0.12);
         }
-        put(w, at, 0.05f, rng.Range(-0.6f, 0.6f), 0.8f);
+        put(w, at, 0.015f, rng.Range(-0.6f, 0.6f), 0.8f);
     }
     // Scattered claps, thicker under the swells.
     for (int k = 0; k < 70; ++k) {
