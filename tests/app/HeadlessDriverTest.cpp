@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/flow/FlowState.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ protected:
         engine::SceneManager::RegisterScene("DriverA", [](const engine::Scene&) { engine::GameObject::Create("A_Root"); });
         engine::SceneManager::RegisterScene("DriverB", [](const engine::Scene&) { engine::GameObject::Create("B_Root"); });
         engine::PlayerPrefs::DeleteAll();
+        flow::RegisterFlowState();
         engine::Input::Reset();
     }
     engine::Runtime runtime;
@@ -108,6 +110,9 @@ TEST_F(HeadlessDriverTest, PrefsRoundTripThroughTheStore) {
     EXPECT_TRUE(driver.Handle(R"({"cmd":"prefs_set","key":"PlayerName","value":"Rayo"})")["ok"]);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("StorePoints"), 57);
     EXPECT_EQ(driver.Handle(R"({"cmd":"prefs_get","key":"PlayerName","type":"string"})")["value"], "Rayo");
+    json prefs = driver.Handle(R"({"cmd":"state"})")["state"]["prefs"];
+    EXPECT_EQ(prefs["StorePoints"], 57);
+    EXPECT_EQ(prefs["PlayerName"], "Rayo");
 }
 
 TEST_F(HeadlessDriverTest, PointerActsOnTheNextFrameInScreenAndWorldSpace) {
