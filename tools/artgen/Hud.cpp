@@ -355,6 +355,9 @@ void Bar(cairo_t* cr, double w, double h, Color c) {
 // --- world scenes (ring backgrounds and campaign cards) ---
 
 void DrawWorldScene(cairo_t* cr, int world, double w, double h) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
     Rng rng(static_cast<unsigned>(world * 7 + 1));
     const Color skyTop[5] = {Hex(0x101a4a), Hex(0x17351c), Hex(0x3a1250), Hex(0xf29a4a), Hex(0x0c0524)};
     const Color skyBot[5] = {Hex(0x2e4fa8), Hex(0x4a7a2a), Hex(0xc03a7a), Hex(0xffd98a), Hex(0x3a1a7a)};
@@ -468,6 +471,7 @@ void DrawWorldScene(cairo_t* cr, int world, double w, double h) {
         GlossShape(cr, [&](cairo_t* c) { RoundRectPath(c, x, floorY - h * 0.33, 14, h * 0.36, 5); }, Hex(0xc9ccd6),
                    floorY - h * 0.33, floorY);
     }
+    cairo_restore(cr);
 }
 
 void DrawAppIcon(cairo_t* cr, int w, int h) {
