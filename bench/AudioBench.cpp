@@ -1,0 +1,74 @@
+// Cost of the sound calls the game makes during play, and proof that they
+// allocate nothing: an effect, the tick that frees voices, a frame with a
+// crossfade running.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "bench/AllocationCounter.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/AudioSceneData.h"
+#include "game/audio/AudioSources.h"
+
+namespace {
+
+struct AudioWorld {
+    AudioWorld() {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        engine::PlayerPrefs::Close();
+        if (const char* dir = std::getenv("LUCHA_ASSETS")) engine::Assets::SetRoot(dir);
+        manager = AudioSceneData::CreateAudioObject();
+        manager->Initialization();
+        sources = AudioSources::Instance();
+    }
+    engine::Runtime rt;
+    AudioManager* manager = nullptr;
+    AudioSources* sources = nullptr;
+};
+
+void ReportAllocations(benchmark::State& state, const bench::AllocationScope& allocs) {
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs.Allocations()), benchmark::Counter::kAvgIterations);
+}
+
+void AudioPlaySfxAndTick(benchmark::State& state) {
+    AudioWorld w;
+    w.manager->PlaySFX(P_SfxID::Hit_Stomp, 1.f);  // warm the voice
+    w.sources->SfxOnTick();
+    bench::AllocationScope allocs;
+    float pitch = 1.f;
+    for (auto _ : state) {
+        w.manager->PlaySFX(P_SfxID::Match3_Element_Selected, pitch);
+        pitch = pitch > 1.9f ? 1.f : pitch + 0.05f;
+        // Play and free in turn so the pool never fills.
+        for (auto* v : w.sources->m_SFX_Source) v->Stop();
+        w.sources->SfxOnTick();
+    }
+    ReportAllocations(state, allocs);
+}
+BENCHMARK(AudioPlaySfxAndTick);
+
+void AudioFrameDuringCrossfade(benchmark::State& state) {
+    AudioWorld w;
+    w.manager->PlayMusic(MusicID::Menu_Loop, false, false, false, 0, 1.f);
+    std::uint64_t frameAllocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!w.sources->FadeInProgress()) {
+            // Starting a fade allocates its routine once; the frames after it must not.
+            const MusicID next = w.sources->GetCurrentMusicID() == MusicID::Menu_Loop ? MusicID::Game_Loop : MusicID::Menu_Loop;
+            w.manager->PlayMusic(next, true, true, false, 0, 0.5f);
+        }
+        state.ResumeTiming();
+        bench::AllocationScope allocs;
+        w.rt.Frame(1.0f / 60);
+        frameAllocs += allocs.Allocations();
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(frameAllocs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(AudioFrameDuringCrossfade);
+
+}  // namespace
