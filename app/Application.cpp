@@ -17,6 +17,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
+#include "game/audio/AudioManager.h"
 #include "game/flow/InitializerScene.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/SceneRegistry.h"
@@ -124,6 +125,8 @@ bool Application::Init() {
     }
     m_Platform->onAppPaused.Add([this](bool paused) {
         m_Paused = paused;
+        // Saves need no flush: every preference write is on disk already.
+        if (AudioManager::IsAlive()) AudioManager::Instance()->PauseListener(paused);
         engine::Log::Info(paused ? "Game paused (in the background)" : "Game resumed");
     });
 
