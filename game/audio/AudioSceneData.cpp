@@ -61,8 +61,8 @@ constexpr std::array<TrackEntry, kMusicIDCount> kTracks{{
     {MusicID::Game_Loop, 3, true, 1, MusicID::None, false, 1.0f, 0.0f, false},
 }};
 
-// Music keeps playing under a paused listener; the pause is for the match.
-constexpr bool kMusicIgnoresListenerPause = true;
+// The app pauses the listener while it is in the background: music holds too.
+constexpr bool kMusicIgnoresListenerPause = false;
 constexpr float kMusicVolume = 0.8f;
 constexpr float kCrowdVolume = 1.0f;  // the match start sets the loop master to 0.2
 
