@@ -1,0 +1,192 @@
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/board/BoardFixture.h"
+
+namespace boardtest {
+namespace {
+
+class ChainTest : public BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        Build();
+        ASSERT_TRUE(Settle());
+        // A neutral background: rows alternate colours 1 and 3 so that no
+        // painted chain has same-coloured neighbours by chance.
+        for (MatchThreeElement* e : grid->m_Match3Pool) {
+            e->m_IsPowerup = false;
+            e->m_PowerupType = -1;
+            e->m_VisualID = (static_cast<int>(e->GetMapPosX() + e->GetMapPosY()) % 2) ? 1 : 3;
+            e->ChooseElementID();
+        }
+    }
+    int Destroyed() const {
+        int n = 0;
+        for (MatchThreeElement* e : grid->m_Match3Pool) n += e->m_HasBeenDestroyed || !e->m_Initialized;
+        return n;
+    }
+    void Press(Vector2 cell) {
+        engine::Input::QueuePointer(true, Screen(cell));
+        Frames(1);
+    }
+    void Move(Vector2 cell) {
+        engine::Input::QueuePointerMove(Screen(cell));
+        Frames(1);
+    }
+    void Release(Vector2 cell) {
+        engine::Input::QueuePointer(false, Screen(cell));
+        Frames(1);
+    }
+};
+
+TEST_F(ChainTest, AChainOfTwoIsDroppedAndCostsNoTurn) {
+    Paint({{0, 0}, {0, 1}}, 0);
+    Drag({{0, 0}, {0, 1}});
+    EXPECT_TRUE(ElementGrid::m_SelectedElements.empty());
+    EXPECT_EQ(At({0, 0})->m_CurAnimationState, MatchThreeElement::NORMAL);
+    EXPECT_EQ(At({0, 1})->m_CurAnimationState, MatchThreeElement::NORMAL);
+    EXPECT_TRUE(touch->m_IsActive);
+    EXPECT_EQ(Destroyed(), 0);
+    Seconds(1);
+    // No resolution wait, so no turn reaches the fight.
+    EXPECT_FALSE(grid->IsWaitingForFight());
+    EXPECT_EQ(touch->m_LinesInUse, 0);
+}
+
+TEST_F(ChainTest, AChainOfThreeIsDestroyedRefilledAndSettlesAtItsMapRows) {
+    Paint({{2, 0}, {3, 1}, {3, 2}}, 0);  // a diagonal step, then up
+    Drag({{2, 0}, {3, 1}, {3, 2}});
+    EXPECT_FALSE(touch->m_IsActive);  // blocked while the board and the fight resolve
+    EXPECT_EQ(Destroyed(), 3);
+    ASSERT_TRUE(Settle());
+    for (int c = 0; c < 7; ++c) {
+        std::vector<MatchThreeElement*> column;
+        for (MatchThreeElement* e : grid->m_Match3Pool)
+            if (e->ValidElement() && e->GetMapPosX() == static_cast<float>(c)) column.push_back(e);
+        ASSERT_EQ(column.size(), 7u);
+        std::sort(column.begin(), column.end(), [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
+        for (int r = 0; r < 7; ++r) EXPECT_EQ(column[static_cast<size_t>(r)]->GetMapPosY(), static_cast<float>(r));
+    }
+}
+
+TEST_F(ChainTest, MovingBackUnwindsTheChainItsLinesAndItsPitch) {
+    const std::vector<Vector2> path{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    Paint(path, 0);
+    Press(path[0]);
+    for (size_t i = 1; i < path.size(); ++i) Move(path[i]);
+    EXPECT_EQ(ElementGrid::m_SelectedElements.size(), 4u);
+    EXPECT_EQ(touch->m_LinesInUse, 3);
+    EXPECT_NEAR(touch->m_CurrentPitch, 0.95f, 1e-5);
+    for (int back = 2; back >= 0; --back) {
+        Move(path[static_cast<size_t>(back)]);
+        SCOPED_TRACE("back to " + std::to_string(back));
+        EXPECT_EQ(ElementGrid::m_SelectedElements.size(), static_cast<size_t>(back + 1));
+        EXPECT_EQ(touch->m_LinesInUse, back);
+        EXPECT_NEAR(touch->m_CurrentPitch, 0.8f + 0.05f * static_cast<float>(back), 1e-5);
+        EXPECT_EQ(At(path[static_cast<size_t>(back) + 1])->m_CurAnimationState, MatchThreeElement::NORMAL);
+    }
+    // The first element cannot be removed by moving back.
+    Move(path[1]);
+    Move(path[0]);
+    EXPECT_EQ(ElementGrid::m_SelectedElements.size(), 1u);
+    Release(path[0]);
+    EXPECT_EQ(Destroyed(), 0);
+    EXPECT_NEAR(touch->m_CurrentPitch, 0.8f, 1e-6);
+}
+
+struct OrientationCase {
+    Vector2 a, b;
+    float degrees;
+};
+
+TEST(LineOrientation, ColumnsRowsAndBothDiagonals) {
+    const OrientationCase cases[] = {
+        {{2, 2}, {2, 3}, 0}, {{2, 2}, {3, 2}, 90}, {{2, 2}, {3, 3}, -45}, {{2, 2}, {1, 1}, -45},
+        {{2, 2}, {3, 1}, 45}, {{2, 2}, {1, 3}, 45},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TouchManager::CalculateLineOrientation(c.a, c.b), c.degrees) << c.a.x << "," << c.a.y << " -> " << c.b.x << "," << c.b.y;
+}
+
+TEST_F(ChainTest, LinesSitBetweenTheTwoElementsAtTheirAngle) {
+    const std::vector<Vector2> path{{1, 1}, {2, 2}, {3, 1}};
+    Paint(path, 2);
+    Press(path[0]);
+    Move(path[1]);
+    Move(path[2]);
+    ASSERT_EQ(touch->m_LinesInUse, 2);
+    const Vector3 a = At(path[0])->GetTransPosition(), b = At(path[1])->GetTransPosition();
+    EXPECT_NEAR(touch->m_ConnectingLines[0]->position().x, (a.x + b.x) / 2, 0.01);
+    EXPECT_NEAR(touch->m_ConnectingLines[0]->position().y, (a.y + b.y) / 2, 0.01);  // the stack still creeps a little
+    EXPECT_FLOAT_EQ(touch->m_ConnectingLines[0]->position().z, 0.005f);
+    EXPECT_FLOAT_EQ(touch->m_ConnectingLines[0]->rotationZ(), -45);
+    EXPECT_FLOAT_EQ(touch->m_ConnectingLines[1]->rotationZ(), 45);
+    EXPECT_NE(touch->m_LineImages[0]->sprite(), nullptr);
+    Release(path[2]);
+}
+
+TEST_F(ChainTest, AFastSwipeDoesNotSkipTheCellsItCrosses) {
+    Paint({{0, 2}, {1, 2}, {2, 2}, {3, 2}}, 0);
+    Press({0, 2});
+    Move({3, 2});  // three cells in one frame
+    EXPECT_EQ(ElementGrid::m_SelectedElements.size(), 4u);
+    EXPECT_EQ(touch->m_LinesInUse, 3);
+    Release({3, 2});
+    EXPECT_EQ(Destroyed(), 4);
+}
+
+TEST_F(ChainTest, ASwipeAcrossOtherColoursEndsTheChain) {
+    Paint({{0, 2}, {4, 2}}, 0);
+    Press({0, 2});
+    Move({4, 2});  // (1,2) is ignored, (2,2) is a jump: the chain ends there
+    EXPECT_TRUE(ElementGrid::m_SelectedElements.empty());
+    EXPECT_TRUE(touch->m_IsActive);
+    EXPECT_FALSE(touch->m_Calculating);
+    Release({4, 2});
+    EXPECT_EQ(Destroyed(), 0);
+}
+
+TEST_F(ChainTest, WithNoTurnsLeftEveryPressEndsAtOnce) {
+    touch->SetTurns(0);
+    Paint({{0, 0}, {0, 1}, {0, 2}}, 0);
+    Drag({{0, 0}, {0, 1}, {0, 2}});
+    EXPECT_TRUE(ElementGrid::m_SelectedElements.empty());
+    EXPECT_EQ(Destroyed(), 0);
+    EXPECT_TRUE(touch->m_IsActive);
+    EXPECT_FALSE(touch->TryPlaceConsumable(Screen({3, 3}), 0));
+}
+
+TEST_F(ChainTest, AChainTakesOnePowerupAndIgnoresASecond) {
+    Paint({{0, 0}, {1, 0}}, 2);
+    MakePowerup({2, 0}, 1);
+    MakePowerup({3, 0}, 1);
+    const int first = At({2, 0})->m_ArrayID;
+    Press({0, 0});
+    Move({1, 0});
+    Move({2, 0});
+    Move({3, 0});
+    EXPECT_EQ(ElementGrid::m_SelectedElements.size(), 3u);
+    EXPECT_EQ(touch->m_CurrentPowerupID, first);
+    Release({3, 0});
+    // The powerup is not destroyed with the chain: it waits, live.
+    EXPECT_EQ(ElementGrid::m_Powerups, std::vector<int>{first});
+    EXPECT_EQ(grid->ElementAt(first)->m_CurAnimationState, MatchThreeElement::POWERUP_ACTIVE);
+    EXPECT_TRUE(grid->ElementAt(first)->ValidElement());
+    EXPECT_TRUE(grid->m_CanDoPowerups);
+}
+
+TEST_F(ChainTest, AConsumableFiresAtOnceWhereItIsDropped) {
+    EXPECT_FALSE(touch->TryPlaceConsumable({5, 5}, 3));  // off the board
+    MatchThreeElement* target = At({3, 3});
+    ASSERT_TRUE(touch->TryPlaceConsumable(Screen({3, 3}), 3));
+    EXPECT_FALSE(touch->m_IsActive);
+    EXPECT_TRUE(target->m_IsPowerup);
+    EXPECT_EQ(target->m_CurAnimationState, MatchThreeElement::DESTROYED);
+    EXPECT_EQ(Destroyed(), 9);  // the target and its 3 x 3 block
+    EXPECT_TRUE(ElementGrid::m_Powerups.empty());
+}
+
+}  // namespace
+}  // namespace boardtest
