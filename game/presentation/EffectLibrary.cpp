@@ -22,7 +22,10 @@ const std::vector<std::string>& EffectLibrary::NamedEffects() {
 }
 
 std::string EffectLibrary::WorldHitEffect(int world, int entry) {
-    return "HitWorld" + std::to_string(world) + "_" + std::to_string(entry);
+    // Worlds are numbered from 1 in the art, as in the counter icons.
+    static constexpr const char* kEntries[5] = {"Blue", "Yellow", "Red", "Green", "Struck"};
+    const char* e = entry >= 0 && entry < 5 ? kEntries[entry] : "None";
+    return "HitCampaign" + std::to_string(world + 1) + "_" + e;
 }
 
 const std::vector<std::string>& EffectLibrary::PowerupEffects() {
@@ -39,7 +42,8 @@ engine::GameObject* EffectLibrary::Fill(GlobalResources& gr, engine::Transform* 
     library->SetActive(false);
 
     gr.m_ElementParticlesContainer.clear();
-    for (const std::string& name : engine::ParticlePresets::Names()) {
+    const std::vector<std::string> presets = engine::ParticlePresets::Names();
+    for (const std::string& name : presets) {
         if (engine::ParticleSystem* ps = engine::ParticlePresets::Instantiate(name, library->transform()))
             gr.m_ElementParticlesContainer.push_back(ps);
     }
@@ -52,7 +56,7 @@ engine::GameObject* EffectLibrary::Fill(GlobalResources& gr, engine::Transform* 
     engine::GameObject* empty = engine::GameObject::Create(kEmptyEffect, library);
     gr.m_ElementsEmptyParticle = empty->AddComponent<engine::ParticleSystem>(none);
 
-    std::set<std::string> have(engine::ParticlePresets::Names().begin(), engine::ParticlePresets::Names().end());
+    const std::set<std::string> have(presets.begin(), presets.end());
     auto find = [&](const std::string& name) -> engine::ParticleSystem* {
         for (engine::ParticleSystem* ps : gr.m_ElementParticlesContainer)
             if (ps->gameObject()->name() == name) return ps;

@@ -18,7 +18,7 @@ public:
     // Every effect name the game plays by name.
     static const std::vector<std::string>& NamedEffects();
     // The preset of world `world`'s hit effect `entry` (0..3: a blow by chain
-    // colour, 4: the struck fighter).
+    // colour, 4: the struck fighter): "HitCampaign1_Blue" .. "HitCampaign5_Struck".
     static std::string WorldHitEffect(int world, int entry);
     // The board's powerup effects: idle per type, burst per type, the beams.
     static const std::vector<std::string>& PowerupEffects();

@@ -101,15 +101,16 @@ TEST_F(GlobalResourcesTest, FighterSpritesComeFromTheLoadedWorldOnly) {
 }
 
 // A packed world resource on disk, loaded by path as the match start does.
+// World 7 keeps it apart from the real art, which other tests load.
 TEST_F(GlobalResourcesTest, LoadsTheWorldsPackedResourceByPath) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("lucha-charres-" + std::to_string(::getpid()));
     fs::create_directories(root / "CharacterResources");
     std::vector<std::uint8_t> px(8 * 4 * 4, 200);
-    ASSERT_TRUE(engine::RenderDevice::WritePng(root / "CharacterResources/P_CharacterResources_Campaign2.png",
+    ASSERT_TRUE(engine::RenderDevice::WritePng(root / "CharacterResources/P_CharacterResources_Campaign7.png",
                                                px.data(), 8, 4));
-    std::ofstream(root / "CharacterResources/P_CharacterResources_Campaign2.json")
-        << nlohmann::json{{"image", "P_CharacterResources_Campaign2.png"},
+    std::ofstream(root / "CharacterResources/P_CharacterResources_Campaign7.json")
+        << nlohmann::json{{"image", "P_CharacterResources_Campaign7.png"},
                           {"pixelsPerUnit", 100},
                           {"sprites",
                            {{"lumbo_00", {{"x", 0}, {"y", 0}, {"w", 4}, {"h", 4}, {"pivot", {0.5, 0}}}},
@@ -120,16 +121,16 @@ TEST_F(GlobalResourcesTest, LoadsTheWorldsPackedResourceByPath) {
     gr->Initialize();
 
     engine::LogCapture cap;
-    gr->LoadCharacterResources(2);
+    gr->LoadCharacterResources(7);
     EXPECT_TRUE(cap.Contains("Trying to load assets"));
     ASSERT_NE(gr->m_CharacterResources, nullptr);
-    EXPECT_EQ(gr->loadedCampaign(), 2);
+    EXPECT_EQ(gr->loadedCampaign(), 7);
     const engine::Sprite* s = gr->GetSpriteLuchador("lumbo_hurt_0");
     ASSERT_NE(s, gr->m_ElementsEmpty);
     EXPECT_EQ(s->rect.x, 4);
     // The same world again shares the loaded resource.
     auto first = gr->m_CharacterResources;
-    gr->LoadCharacterResources(2);
+    gr->LoadCharacterResources(7);
     EXPECT_EQ(gr->m_CharacterResources, first);
 
     gr->LoadCharacterResources(3);  // not packed: reported, and no fighter sprites
@@ -138,6 +139,106 @@ TEST_F(GlobalResourcesTest, LoadsTheWorldsPackedResourceByPath) {
     EXPECT_EQ(gr->loadedCampaign(), -1);
     engine::Assets::SetRoot(oldRoot);
     fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// The generated art and effect presets answer every name the game looks up,
+// spelled as the game spells them (not from the generator's own list).
+TEST(ShippedArt, EveryNameTheGameLooksUpResolves) {
+    ASSERT_TRUE(std::filesystem::exists(std::string(LUCHA_ASSET_DIR) + "/atlas/index.json"));
+    const auto oldRoot = engine::Assets::Root();
+    engine::Assets::SetRoot(LUCHA_ASSET_DIR);
+    engine::Screen::SetSize(540, 960);
+    engine::Runtime rt;
+    auto* holder = engine::GameObject::Create("GlobalResources");
+    auto* gr = holder->AddComponent<GlobalResources>();
+    engine::LogCapture cap;
+    ASSERT_TRUE(gr->LoadSceneData(holder->transform()));
+    gr->Initialize();
+    EXPECT_FALSE(cap.Contains("without a preset")) << "every named effect has a preset";
+    EXPECT_FALSE(cap.Contains(engine::LogLevel::Error, "repeated"));
+
+    ASSERT_NE(gr->m_ElementsEmpty, nullptr);
+    EXPECT_EQ(gr->m_ElementsEmpty->name, "empty");
+    EXPECT_NE(gr->m_ElementLine, nullptr);
+    EXPECT_NE(gr->m_ElementBadLine, nullptr);
+    EXPECT_EQ(gr->m_LuchadorNames.size(), 2u);
+    ASSERT_EQ(gr->m_PowerupNames.size(), 4u);
+    ASSERT_EQ(gr->m_ElementAnimations.size(), 7u);
+    ASSERT_EQ(gr->m_LuchadorAnimations.size(), 8u);
+    const char* states[] = {"HIT_0", "HURT", "HIT_1", "HIT_2", "HIT_3", "DEFEAT", "IDLE", "SLIMED"};
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(gr->m_LuchadorAnimations[i].m_AnimationName, states[i]);
+    EXPECT_EQ(gr->m_ElementAnimations[0].m_AnimationFrames.size(), gr->m_ElementAnimations[1].m_AnimationFrames.size())
+        << "a selection keeps the frame index";
+
+    std::vector<std::string> missing;
+    auto need = [&](const std::string& name) {
+        if (gr->GetSprite(name) == gr->m_ElementsEmpty) missing.push_back(name);
+    };
+    const char* colours[] = {"blue", "yellow", "red", "green"};
+    for (int w = 0; w < 5; ++w) {
+        for (int c = 0; c < 4; ++c) {
+            const std::string elem = "elem" + std::to_string(w) + "_" + colours[c];
+            for (size_t s : {0u, 1u, 2u})
+                for (const auto& f : gr->m_ElementAnimations[s].m_AnimationFrames) need(elem + f.m_FrameID);
+            const std::string cs = std::to_string(c);
+            need("hit_campaign" + std::to_string(w + 1) + "_" + cs);
+            const std::string big = w == 0 ? "hitBig" + cs : "hitBig_campaign" + std::to_string(w + 1) + "_" + cs;
+            need(big);
+            need(big + "_old");
+        }
+        need("Place_" + std::to_string(w));
+        need("belt_medal_" + std::to_string(w));
+        need("campaign_" + std::to_string(w));
+        need("campaign_" + std::to_string(w) + "_locked");
+        need("ranking_world_" + std::to_string(w + 1));
+        need("ranking_world_" + std::to_string(w + 1) + "_selected");
+    }
+    for (const auto& p : gr->m_PowerupNames)
+        for (size_t s : {2u, 3u, 4u, 6u})
+            for (const auto& f : gr->m_ElementAnimations[s].m_AnimationFrames) need(p + f.m_FrameID);
+    for (int id = 0; id < 2; ++id) {
+        const std::string d = std::to_string(id);
+        for (const char* n : {"barra", "nerdIcon_", "letrero_", "versus_barra_", "fx_", "subfx_"}) need(n + d);
+        need(gr->m_LuchadorNames[static_cast<size_t>(id)] + "00");
+    }
+    for (const char* n : {"good_job", "final_round", "round_final", "Btn_MusicNSounds", "Btn_MuteMusic", "Btn_MuteAll",
+                          "belt_medal_empty", "powerup_locked", "arcade", "arcade_locked", "ranking_tab",
+                          "ranking_tab_selected", "ranking_world_holder", "ranking_world_holder_selected"})
+        need(n);
+
+    // Fighters: each world's packed resource, with the hit prefixes out of world order.
+    const char* hitPrefix[] = {"campaign3_", "campaign2_", "campaign4_", "campaign5_", "campaign1_"};
+    const char* slime[] = {"green_", "blue_", "orange_", "yellow_"};
+    for (int w = 0; w < 5; ++w) {
+        gr->LoadCharacterResources(w);
+        ASSERT_EQ(gr->loadedCampaign(), w);
+        for (const auto& n : gr->m_LuchadorNames) {
+            auto needF = [&](const std::string& name) {
+                if (gr->GetSpriteLuchador(name) == gr->m_ElementsEmpty)
+                    missing.push_back("world " + std::to_string(w) + ": " + name);
+            };
+            for (size_t s : {1u, 5u, 6u})
+                for (const auto& f : gr->m_LuchadorAnimations[s].m_AnimationFrames) needF(n + f.m_FrameID);
+            for (size_t s : {0u, 2u, 3u, 4u})
+                for (const auto& f : gr->m_LuchadorAnimations[s].m_AnimationFrames) needF(n + hitPrefix[w] + f.m_FrameID);
+            if (w == 1)
+                for (const char* p : slime)
+                    for (const auto& f : gr->m_LuchadorAnimations[7].m_AnimationFrames) needF(n + p + f.m_FrameID);
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
+
+    for (const char* e : {"RoundHitBlue", "RoundHitYellow", "RoundHitRed", "RoundHitGreen", "LightningStrikeBlueModified",
+                          "StarBurst2D", "FireworkBlue", "BloodExplosionSpikyAnimated", "ConfettiBlastRainbow",
+                          "ItemSparkleRainbow", "MagicNovaBlue", "GoldCoinFountain"})
+        EXPECT_NE(gr->GetParticle(e), gr->m_ElementsEmptyParticle) << e;
+    for (int w = 0; w < 5; ++w)
+        for (engine::ParticleSystem* ps : *gr->HitParticlesOfWorld(w)) EXPECT_NE(ps, nullptr) << "world " << w;
+    engine::Assets::SetRoot(oldRoot);
 }
 
 }  // namespace
