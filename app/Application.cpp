@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Config.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -101,6 +102,7 @@ bool Application::Init() {
     m_Config = LoadConfig(m_Options.configFile.empty() ? m_DataDir / "config.json"
                                                        : std::filesystem::path(m_Options.configFile),
                           !m_Options.configFile.empty());
+    engine::Config::Set(m_Config);
 
     engine::PlayerPrefs::Open(m_DataDir / engine::PlayerPrefs::kFileName);
 

@@ -1,0 +1,82 @@
+#include "engine/core/Config.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    nlohmann::json root = nlohmann::json::object();
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+const nlohmann::json* Find(const nlohmann::json& root, std::string_view path) {
+    const nlohmann::json* node = &root;
+    while (!path.empty()) {
+        size_t dot = path.find('.');
+        std::string part(path.substr(0, dot));
+        if (!node->is_object()) return nullptr;
+        auto it = node->find(part);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+        path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+    }
+    return node;
+}
+
+const char* FromEnvironment(std::string_view path) {
+    const char* v = std::getenv(Config::EnvironmentName(path).c_str());
+    return (v && *v) ? v : nullptr;
+}
+
+}  // namespace
+
+void Config::Set(nlohmann::json root) {
+    std::lock_guard lock(S().mutex);
+    S().root = root.is_object() ? std::move(root) : nlohmann::json::object();
+}
+
+const nlohmann::json& Config::Root() { return S().root; }
+
+std::string Config::EnvironmentName(std::string_view path) {
+    std::string name = "LUCHA_";
+    for (char c : path) name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string Config::GetString(std::string_view path, std::string_view defaultValue) {
+    if (const char* env = FromEnvironment(path)) return env;
+    std::lock_guard lock(S().mutex);
+    const nlohmann::json* v = Find(S().root, path);
+    return v && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
+}
+
+bool Config::GetBool(std::string_view path, bool defaultValue) {
+    if (const char* env = FromEnvironment(path)) {
+        std::string_view s(env);
+        return s == "1" || s == "true" || s == "yes";
+    }
+    std::lock_guard lock(S().mutex);
+    const nlohmann::json* v = Find(S().root, path);
+    return v && v->is_boolean() ? v->get<bool>() : defaultValue;
+}
+
+double Config::GetNumber(std::string_view path, double defaultValue) {
+    if (const char* env = FromEnvironment(path)) {
+        char* end = nullptr;
+        double d = std::strtod(env, &end);
+        if (end && *end == '\0') return d;
+    }
+    std::lock_guard lock(S().mutex);
+    const nlohmann::json* v = Find(S().root, path);
+    return v && v->is_number() ? v->get<double>() : defaultValue;
+}
+
+}  // namespace engine

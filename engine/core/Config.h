@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// The run's configuration (config.json in the data folder, or --config FILE):
+// which implementation each service uses, their addresses and keys. Keys may
+// be overridden from the environment: "ads.appKey" reads LUCHA_ADS_APPKEY
+// first. Values are never logged.
+class Config {
+public:
+    static void Set(nlohmann::json root);
+    static const nlohmann::json& Root();
+    // A dotted path ("backend.database.url"); the default when missing or not a string.
+    static std::string GetString(std::string_view path, std::string_view defaultValue = "");
+    static bool GetBool(std::string_view path, bool defaultValue = false);
+    static double GetNumber(std::string_view path, double defaultValue = 0);
+    // The environment variable that overrides a path.
+    static std::string EnvironmentName(std::string_view path);
+};
+
+}  // namespace engine
