@@ -76,14 +76,13 @@ void UISystem::SortCanvases() {
         if (!ray || !ray->enabled()) continue;
         m_Sorted.push_back(c);
     }
-    // Highest order first; among equals the later canvas is on top.
-    std::stable_sort(m_Sorted.begin(), m_Sorted.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
-    for (size_t i = 0, j = m_Sorted.size(); i < j;) {
-        size_t k = i;
-        while (k < j && m_Sorted[k]->sortingOrder == m_Sorted[i]->sortingOrder) ++k;
-        std::reverse(m_Sorted.begin() + static_cast<long>(i), m_Sorted.begin() + static_cast<long>(k));
-        i = k;
+    // Highest order first; among equals the later canvas is on top. An
+    // insertion sort: few canvases, and std::stable_sort would allocate.
+    for (size_t i = 1; i < m_Sorted.size(); ++i) {
+        Canvas* c = m_Sorted[i];
+        size_t j = i;
+        for (; j > 0 && m_Sorted[j - 1]->sortingOrder <= c->sortingOrder; --j) m_Sorted[j] = m_Sorted[j - 1];
+        m_Sorted[j] = c;
     }
 }
 
