@@ -153,11 +153,14 @@ void Toggle::ShowGraphic(bool instant) {
     if (graphic) graphic->CrossFadeAlpha(m_IsOn ? 1.0f : 0.0f, instant ? 0 : colors.fadeDuration);
 }
 
-void Toggle::OnPointerClick(const PointerEventData&) {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+bool Toggle::Click() {
+    if (!isActiveAndEnabled() || !IsInteractable()) return false;
     Select();
     SetIsOn(!m_IsOn);
+    return true;
 }
+
+void Toggle::OnPointerClick(const PointerEventData&) { Click(); }
 
 void ToggleGroup::OnDestroy() {
     for (Toggle* t : m_Toggles) t->group = nullptr;

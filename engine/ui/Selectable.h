@@ -99,6 +99,9 @@ public:
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on);
     void SetGroup(ToggleGroup* g);
+    // A click by code (the headless driver): flips the toggle when it is
+    // active, enabled and interactable. Returns whether it did.
+    bool Click();
 
     void Start() override;
     void OnDestroy() override;
