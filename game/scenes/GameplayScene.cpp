@@ -27,6 +27,7 @@
 #include "game/board/TouchManager.h"
 #include "game/board/TutorialHand.h"
 #include "game/flow/LoadingDimmer.h"
+#include "game/presentation/Fx_Manager.h"
 #include "game/presentation/GlobalResources.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/GameplayScene.h"
@@ -199,7 +200,20 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
     // Art tables first: the board reads them when it is filled.
     engine::GameObject* resources = engine::GameObject::Create("GlobalResources", build.root);
     auto* gr = resources->AddComponent<GlobalResources>();
-    gr->LoadSceneData(nullptr);  // TEMP: effect library crash
+    gr->LoadSceneData(build.fxRoot->transform());
+    // The effect pool and its anchors (world places of the match screen; the
+    // fight's builder may move them next to its fighters and bars).
+    {
+        auto* fx = build.fxRoot->AddComponent<Fx_Manager>();
+        const Vector2 places[9] = {{0, 2.5f},  {0, 3.6f}, {-1, 1.2f}, {1, 1.2f}, {0, 2},
+                                   {0, 0},     {0, 0},    {-1, 1.5f}, {1, 1.5f}};
+        for (int i = 0; i < 9; ++i) {
+            engine::ParticleSystem* a = Anchor(("FxAnchor_" + std::to_string(i)).c_str(), build.fxRoot->transform());
+            a->transform()->SetLocalPosition({places[i].x, places[i].y, -3});
+            a->SetLayer(0);
+            fx->particle_index.push_back(a);
+        }
+    }
 
     // The board container: floor and walls around the columns, the centre
     // point the beams use, a backdrop, the elements and the lines.
