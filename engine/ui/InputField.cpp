@@ -115,7 +115,13 @@ void InputField::OnPointerDown(const PointerEventData& e) {
 void InputField::OnDeselect() { DeactivateInputField(); }
 
 void InputField::OnDisable() {
-    DeactivateInputField();
+    // No onEndEdit here: disabling happens in scene teardown too, when the
+    // listeners may already be gone.
+    if (m_Focused) {
+        m_Focused = false;
+        TextInput::Stop();
+        RefreshDisplay();
+    }
     Selectable::OnDisable();
 }
 

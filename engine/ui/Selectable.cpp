@@ -75,6 +75,7 @@ Color Selectable::currentStateColor() const {
 void Selectable::ApplyState(SelectionState s, bool instant) {
     m_State = s;
     m_Applied = true;
+    if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();  // added after the control
     if (!targetGraphic) return;
     switch (transition) {
         case Transition::None: break;

@@ -334,6 +334,14 @@ void Text::PopulateMesh(UIMesh& mesh, Color tint) {
     int row = static_cast<int>(alignment) / 3;  // 0 upper, 1 middle, 2 lower
     float x = column == 0 ? r.xMin() : (column == 1 ? r.center().x - textW * 0.5f : r.xMax() - textW);
     float top = row == 0 ? r.yMax() : (row == 1 ? r.center().y + textH * 0.5f : r.yMin() + textH);
+    // Glyph texels on whole screen pixels: a half-pixel offset would blur
+    // every letter. Only when the label is drawn at its texture's scale.
+    Vector3 ls = rt->lossyScale();
+    if (rt->rotationZ() == 0 && std::fabs(ls.x - s) < 1e-3f && std::fabs(ls.y - s) < 1e-3f) {
+        Vector3 w = rt->TransformPoint({x, top, 0});
+        x += (std::round(w.x) - w.x) / s;
+        top += (std::round(w.y) - w.y) / s;
+    }
     const float uMax = static_cast<float>(c.texW - kCaretColumn) / static_cast<float>(c.texW);
     if (c.texW > kCaretColumn) mesh.AddRect({x, top - textH, textW, textH}, tint, 0, 0, uMax, 1);
     if (showCaret) {
