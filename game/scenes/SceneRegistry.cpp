@@ -3,6 +3,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/FlowScenes.h"
+#include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/flow/FlowState.h"
 
@@ -13,6 +14,7 @@ void RegisterAllScenes() {
     flow::RegisterFlowState();
     SceneManager::RegisterScene(SceneNames::kInitializer, BuildInitializerScene);
     SceneManager::RegisterScene(SceneNames::kInterloading, BuildInterloadingScene);
+    RegisterGalleryScene();
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
     // PLACEHOLDER: these scenes are built by later work; until then each shows its name.
     for (const char* name : {SceneNames::kLoginScreen, SceneNames::kTitleScreen, SceneNames::kCampaignScreen})
