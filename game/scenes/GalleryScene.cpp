@@ -154,7 +154,6 @@ void BuildGalleryScene() {
     controller->m_Title->resizeTextMaxSize = 13;
     PlaceTopLeft(Rect(controller->m_Title->gameObject()), 4, 4, kCanvasWidth - 8, kHeader - 8);
     controller->m_Hint = MakeText(canvas->transform(), "Hint", 8, kLabelColour, engine::ui::TextAnchor::MiddleCenter);
-    controller->m_Hint->text = "arrow keys or tap the left / right side: page";
     PlaceTopLeft(Rect(controller->m_Hint->gameObject()), 4, 568 - kFooter, kCanvasWidth - 8, kFooter - 2);
 
     // One pool of cells for every page; a page change re-lays them out.
@@ -252,11 +251,12 @@ void GalleryController::SetPage(int page) {
         c.picture->sprite = item.sprite;
         c.label->text = p.effects ? item.name : LabelFor(item.name);
     }
-    const std::string kind = p.effects ? "EFFECTS" : "SPRITES";
-    std::string title = kind + "  " + p.group;
+    std::string title = (p.effects ? "EFFECTS  " : "SPRITES  ") + p.group;
     if (p.groupPages > 1) title += "  " + std::to_string(p.indexInGroup + 1) + "/" + std::to_string(p.groupPages);
-    title += "   (" + std::to_string(m_Page + 1) + " of " + std::to_string(n) + ")";
     if (m_Title) m_Title->text = title;
+    if (m_Hint)
+        m_Hint->text = "page " + std::to_string(m_Page + 1) + " of " + std::to_string(n) +
+                       "  -  arrow keys or tap the left / right side";
     m_AnchorsPlaced = false;
     m_ReplayTimer = 0;
 }
