@@ -214,6 +214,8 @@ TEST_F(UiInput, ButtonStatesTintTheTargetGraphic) {
     Frame();
     using S = Selectable::SelectionState;
     EXPECT_EQ(b->currentSelectionState(), S::Normal);
+    Move(ScreenAt({}));
+    EXPECT_EQ(b->currentSelectionState(), S::Highlighted) << "the pointer rests on it";
     Press(ScreenAt({}));
     EXPECT_EQ(b->currentSelectionState(), S::Pressed);
     EXPECT_EQ(b->targetGraphic->currentTint(), engine::Color(1, 0, 0, 1));

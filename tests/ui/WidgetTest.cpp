@@ -187,6 +187,14 @@ TEST_F(Field, TypingEditingAndEnding) {
     Tap(ScreenAt({0, 200}));
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(ends.size(), 2u);
+
+    // Hiding a focused field stops text entry without calling listeners.
+    Tap(ScreenAt({}));
+    ASSERT_TRUE(field->isFocused());
+    box->gameObject()->SetActive(false);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(engine::TextInput::IsActive());
+    EXPECT_EQ(ends.size(), 2u);
 }
 
 TEST_F(Field, ContentTypesFilterTypedText) {
