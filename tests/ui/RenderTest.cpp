@@ -223,3 +223,28 @@ TEST_F(UiRender, TextWrapsAlignsAndFitsBest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiRender, CanvasOrderAndEnabledFlagDecideWhatShows) {
+    auto* red = MakeCanvas("Red", 2);
+    auto* green = MakeCanvas("Green", 1);
+    AddImage(red->transform(), "R", {}, {100, 100})->color = {1, 0, 0, 1};
+    AddImage(green->transform(), "G", {}, {100, 100})->color = {0, 1, 0, 1};
+    const Vector2 centre = ScreenAt({});
+    auto pixel = [&] { return At(static_cast<int>(centre.x), static_cast<int>(centre.y)); };
+    Render();
+    EXPECT_GT(pixel()[0], 200) << "the higher order draws on top";
+    green->GetComponent<Canvas>()->sortingOrder = 3;
+    Render();
+    EXPECT_GT(pixel()[1], 200);
+    green->GetComponent<Canvas>()->SetEnabled(false);
+    Render();
+    EXPECT_GT(pixel()[0], 200) << "a disabled canvas is not drawn";
+    red->SetActive(false);
+    Render();
+    EXPECT_LT(pixel()[0], 20);
+    EXPECT_LT(pixel()[1], 20);
+}
+
+}  // namespace
