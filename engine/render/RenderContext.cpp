@@ -28,6 +28,21 @@ RectF Intersect(const RectF& a, const RectF& b) {
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
+// Texels per target pixel of the first triangle, as a mip level: each level
+// halves the texture, so a sprite drawn at a third of its size samples the
+// half-size copy rather than skipping texels.
+int ChooseLevel(const Texture& t, const Vertex* v, const int* idx, int ni) {
+    if (t.filter() == Texture::Filter::Point || t.levelCount() <= 1) return 0;
+    const int i0 = idx && ni >= 3 ? idx[0] : 0, i1 = idx && ni >= 3 ? idx[1] : 1, i2 = idx && ni >= 3 ? idx[2] : 2;
+    const Vector2 p1 = v[i1].position - v[i0].position, p2 = v[i2].position - v[i0].position;
+    const Vector2 u1 = v[i1].uv - v[i0].uv, u2 = v[i2].uv - v[i0].uv;
+    const float pixels = std::fabs(p1.x * p2.y - p1.y * p2.x);
+    const float texels = std::fabs(u1.x * u2.y - u1.y * u2.x) * float(t.width()) * float(t.height());
+    if (pixels < 1e-3f || texels <= pixels * 2.0f) return 0;  // up to ~1.4x minified: full size
+    const int level = static_cast<int>(std::floor(0.5f * std::log2(texels / pixels) + 0.5f));
+    return std::clamp(level, 0, t.levelCount() - 1);
+}
+
 }  // namespace
 
 RenderContext::RenderContext() { m_Clips.reserve(16); }
@@ -54,7 +69,8 @@ void RenderContext::DrawGeometry(const Texture* texture, const Vertex* v, int nv
                                  BlendMode blend) {
     if (!m_Native || !v || nv < 3) return;
     auto* r = static_cast<SDL_Renderer*>(m_Native);
-    SDL_Texture* t = texture ? static_cast<SDL_Texture*>(texture->NativeHandle()) : nullptr;
+    SDL_Texture* t =
+        texture ? static_cast<SDL_Texture*>(texture->NativeHandle(ChooseLevel(*texture, v, idx, ni))) : nullptr;
     if (texture && !t) return;
     if (t) SDL_SetTextureBlendMode(t, ToSdl(blend));
     else SDL_SetRenderDrawBlendMode(r, ToSdl(blend));

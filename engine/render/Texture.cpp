@@ -79,10 +79,12 @@ const TexturePtr& Texture::White() {
 Texture::~Texture() { ReleaseNative(); }
 
 void Texture::ReleaseNative() const {
-    // A texture of an older device went with that device's renderer.
-    if (m_Native && m_NativeGeneration == RenderDevice::generation())
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(m_Native));
-    m_Native = nullptr;
+    for (Level& l : m_Levels) {
+        // A texture of an older device went with that device's renderer.
+        if (l.native && l.generation == RenderDevice::generation()) SDL_DestroyTexture(static_cast<SDL_Texture*>(l.native));
+        l.native = nullptr;
+        l.dirty = true;
+    }
 }
 
 void Texture::SetPixels(int width, int height, const std::uint8_t* rgba) {
@@ -91,41 +93,95 @@ void Texture::SetPixels(int width, int height, const std::uint8_t* rgba) {
     m_Width = width;
     m_Height = height;
     m_Pixels.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
-    m_NativeDirty = true;
+    for (int i = 0; i < kMaxLevels; ++i) {
+        Level& l = m_Levels[i];
+        l.dirty = true;
+        if (i > 0) {
+            l.pixels.clear();
+            l.w = l.h = 0;
+        }
+    }
 }
 
 void Texture::SetFilter(Filter f) {
     m_Filter = f;
-    if (m_Native && m_NativeGeneration == RenderDevice::generation())
-        SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(m_Native),
-                                f == Filter::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    for (Level& l : m_Levels)
+        if (l.native && l.generation == RenderDevice::generation())
+            SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(l.native),
+                                    f == Filter::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
-void* Texture::NativeHandle() const {
+int Texture::levelCount() const {
+    int n = 1;
+    while (n < kMaxLevels && (m_Width >> n) >= 8 && (m_Height >> n) >= 8) ++n;
+    return n;
+}
+
+void Texture::BuildLevel(int level) const {
+    if (level <= 0) return;
+    Level& out = m_Levels[level];
+    if (!out.pixels.empty()) return;
+    BuildLevel(level - 1);
+    const Level& inL = m_Levels[level - 1];
+    const std::uint8_t* src = level == 1 ? m_Pixels.data() : inL.pixels.data();
+    const int sw = level == 1 ? m_Width : inL.w, sh = level == 1 ? m_Height : inL.h;
+    out.w = std::max(1, sw / 2);
+    out.h = std::max(1, sh / 2);
+    out.pixels.resize(static_cast<size_t>(out.w) * out.h * 4);
+    // A 2x2 box, colour weighted by alpha so transparent texels add no dark fringe.
+    for (int y = 0; y < out.h; ++y) {
+        for (int x = 0; x < out.w; ++x) {
+            unsigned r = 0, g = 0, b = 0, a = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = std::min(x * 2 + dx, sw - 1), sy = std::min(y * 2 + dy, sh - 1);
+                    const std::uint8_t* p = src + (static_cast<size_t>(sy) * sw + sx) * 4;
+                    r += p[0] * p[3];
+                    g += p[1] * p[3];
+                    b += p[2] * p[3];
+                    a += p[3];
+                }
+            }
+            std::uint8_t* o = &out.pixels[(static_cast<size_t>(y) * out.w + x) * 4];
+            if (a == 0) {
+                o[0] = o[1] = o[2] = o[3] = 0;
+            } else {
+                o[0] = static_cast<std::uint8_t>(r / a);
+                o[1] = static_cast<std::uint8_t>(g / a);
+                o[2] = static_cast<std::uint8_t>(b / a);
+                o[3] = static_cast<std::uint8_t>((a + 2) / 4);
+            }
+        }
+    }
+}
+
+void* Texture::NativeHandle(int level) const {
+    level = std::clamp(level, 0, levelCount() - 1);
     const unsigned gen = RenderDevice::generation();
     auto* renderer = static_cast<SDL_Renderer*>(RenderDevice::NativeRenderer());
     if (!renderer) return nullptr;
-    if (RenderDevice::generation() != gen || m_NativeGeneration != RenderDevice::generation()) {
-        m_Native = nullptr;  // the old device freed it
-    }
-    if (!m_Native) {
-        SDL_Texture* t =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, m_Width, m_Height);
+    Level& l = m_Levels[level];
+    if (RenderDevice::generation() != gen || l.generation != RenderDevice::generation()) l.native = nullptr;  // the old device freed it
+    if (level > 0) BuildLevel(level);
+    const int w = level == 0 ? m_Width : l.w, h = level == 0 ? m_Height : l.h;
+    const std::uint8_t* px = level == 0 ? m_Pixels.data() : l.pixels.data();
+    if (!l.native) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) {
             Log::Error("Texture upload failed (" + m_Name + "): " + SDL_GetError());
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, m_Filter == Filter::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        m_Native = t;
-        m_NativeGeneration = RenderDevice::generation();
-        m_NativeDirty = true;
+        l.native = t;
+        l.generation = RenderDevice::generation();
+        l.dirty = true;
     }
-    if (m_NativeDirty) {
-        SDL_UpdateTexture(static_cast<SDL_Texture*>(m_Native), nullptr, m_Pixels.data(), m_Width * 4);
-        m_NativeDirty = false;
+    if (l.dirty) {
+        SDL_UpdateTexture(static_cast<SDL_Texture*>(l.native), nullptr, px, w * 4);
+        l.dirty = false;
     }
-    return m_Native;
+    return l.native;
 }
 
 }  // namespace engine

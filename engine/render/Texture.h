@@ -41,20 +41,31 @@ public:
     Filter filter() const { return m_Filter; }
     void SetFilter(Filter f);
 
-    // Internal: the device copy (an SDL_Texture*), made on demand.
-    void* NativeHandle() const;
+    // Internal: the device copy (an SDL_Texture*) of mip level `level`
+    // (0 = full size, each level half the previous), made on demand.
+    // Minified drawing picks a smaller level so outlines stay smooth.
+    void* NativeHandle(int level = 0) const;
+    static constexpr int kMaxLevels = 6;
+    int levelCount() const;
 
 private:
     Texture() = default;
     void ReleaseNative() const;
+    void BuildLevel(int level) const;
+
+    struct Level {
+        std::vector<std::uint8_t> pixels;  // empty for level 0 (m_Pixels) or not built yet
+        int w = 0, h = 0;
+        void* native = nullptr;
+        unsigned generation = 0;
+        bool dirty = true;
+    };
 
     int m_Width = 0, m_Height = 0;
     std::string m_Name;
     std::vector<std::uint8_t> m_Pixels;
     Filter m_Filter = Filter::Bilinear;
-    mutable void* m_Native = nullptr;
-    mutable unsigned m_NativeGeneration = 0;
-    mutable bool m_NativeDirty = true;
+    mutable Level m_Levels[kMaxLevels];
 };
 
 }  // namespace engine

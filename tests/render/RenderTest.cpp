@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -88,7 +90,10 @@ TEST(Camera, MainPrefersTheNamedCameraAndFollowsEnableFlags) {
 
 class AtlasFiles : public RenderFixture {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "lucha_render_atlas_test";
+    // Unique per test and process: CTest may run the tests side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("lucha_render_atlas_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         RenderFixture::SetUp();
         std::filesystem::create_directories(dir);
@@ -311,6 +316,37 @@ TEST_F(RenderFixture, ClipRectsNestAndPop) {
     EXPECT_TRUE(img.Is(45, 155, 0, 255, 0));
 }
 
+TEST_F(RenderFixture, MinifiedSpritesSampleASmoothedCopy) {
+    // A one-texel checkerboard drawn at a quarter of its size: skipping texels
+    // would give pure black or white; the half-size levels average them to grey.
+    MakeCamera({0, 0, 0, 1});
+    std::vector<std::uint8_t> px(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = &px[(y * 64 + x) * 4];
+            p[0] = p[1] = p[2] = ((x + y) % 2) ? 255 : 0;
+            p[3] = 255;
+        }
+    auto tex = Texture::FromRGBA(64, 64, px.data());
+    EXPECT_GT(tex->levelCount(), 2);
+    auto atlas = SpriteAtlas::Create("checker", tex, 64);
+    Sprite s;
+    s.name = "checker";
+    s.rect = {0, 0, 64, 64};
+    s.pixelsPerUnit = 64;  // 1 unit = 16 px on screen: a quarter
+    auto* go = GameObject::Create("checker");
+    go->AddComponent<SpriteRenderer>()->SetSprite(atlas->Add(s));
+    Image img = Render();
+    for (int y = 74; y < 86; y += 3)
+        for (int x = 39; x < 51; x += 3) EXPECT_TRUE(img.Is(x, y, 128, 128, 128, 24)) << x << "," << y;
+    // At full size the texels show as they are.
+    go->transform()->SetLocalScale({4, 4, 1});
+    img = Render();
+    const std::uint8_t* a = img.at(45, 80);
+    const std::uint8_t* b = img.at(46, 80);
+    EXPECT_TRUE((a[0] < 30 && b[0] > 225) || (a[0] > 225 && b[0] < 30));
+}
+
 // ---------------------------------------------------------------- materials
 
 struct BlendCase {
@@ -444,7 +480,8 @@ TEST(HeadlessPlatform, FixedFrameTimeScreenSizeAndScreenshot) {
 
     auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
     cam->backgroundColor = {0, 1, 0, 1};
-    const auto png = std::filesystem::temp_directory_path() / "lucha_headless_shot" / "shot.png";
+    const auto png = std::filesystem::temp_directory_path() /
+                     ("lucha_headless_shot_" + std::to_string(::getpid())) / "shot.png";
     ASSERT_TRUE(platform->SaveScreenshot(png));
     auto tex = Texture::Load(png);
     ASSERT_TRUE(tex);

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "engine/core/GameObject.h"
@@ -190,7 +192,7 @@ TEST_F(SdlPlatformTest, CloseEndsThePumpAndScreenshotsWork) {
     auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
     cam->backgroundColor = {1, 0, 0, 1};
     platform->RenderFrame();
-    const auto png = std::filesystem::temp_directory_path() / "lucha_sdl_shot.png";
+    const auto png = std::filesystem::temp_directory_path() / ("lucha_sdl_shot_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(platform->SaveScreenshot(png));
     auto tex = Texture::Load(png);
     ASSERT_TRUE(tex);
