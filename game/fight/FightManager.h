@@ -6,9 +6,11 @@
 #include "engine/core/Routine.h"
 #include "game/foundation/SingletonAsComponent.h"
 
+namespace engine {
+class SpriteRenderer;
+}
 namespace engine::ui {
 class Text;
-class Image;
 }  // namespace engine::ui
 
 class HealthBar;
@@ -96,7 +98,7 @@ public:
     float m_EnemyHealthIncreasePerRound = 0.12f;
     float m_StrengthIncrementalPercentage = 0.1f;
     int m_Rounds = 0;
-    engine::ui::Image* m_RingImage = nullptr;
+    engine::SpriteRenderer* m_RingImage = nullptr;  // drawn in the world, behind the fighters
     int m_PlayerID = 0;
     int m_EnemyID = 1;
     float m_StackedPlayerDamage = 0;
@@ -128,4 +130,6 @@ private:
     void WriteHealthTexts();
     void SetBarColors();
     void TutorialPromptsAfterResolution();
+    // The enemy's share of the open exchange has been dealt.
+    bool m_EnemyDamageLanded = false;
 };

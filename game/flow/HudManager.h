@@ -6,6 +6,9 @@
 #include "engine/core/Routine.h"
 #include "game/foundation/SingletonAsComponent.h"
 
+namespace engine {
+class GameObject;
+}
 namespace engine::ui {
 class Text;
 }
@@ -68,6 +71,8 @@ public:
     engine::ui::Text* m_TurnsText = nullptr;
     engine::ui::Text* m_ScoreText = nullptr;
     engine::ui::Text* m_EndText = nullptr;
+    // Placeholder tutorial panel: one text and a button that closes it.
+    engine::GameObject* m_TutoPanel = nullptr;
     engine::ui::Text* m_TutoText = nullptr;
 
 private:

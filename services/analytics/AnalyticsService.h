@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace services::analytics {
+
+// One named parameter of an event: an integer or a text.
+struct Parameter {
+    std::string name;
+    std::variant<std::int64_t, std::string> value;
+};
+
+// Where gameplay events go. An event has a name and at most one parameter.
+class AnalyticsService {
+public:
+    virtual ~AnalyticsService() = default;
+    // False when the event could not be recorded.
+    virtual bool LogEvent(std::string_view name, const std::optional<Parameter>& parameter) = 0;
+};
+
+// The embedded service: appends one JSON object per event to a file,
+// {"time": <unix seconds>, "event": name[, "params": {param: value}]}.
+// An event the file cannot take is dropped (LogEvent answers false).
+class JsonLinesAnalytics : public AnalyticsService {
+public:
+    explicit JsonLinesAnalytics(std::filesystem::path file);
+    bool LogEvent(std::string_view name, const std::optional<Parameter>& parameter) override;
+    const std::filesystem::path& file() const { return m_File; }
+
+private:
+    std::filesystem::path m_File;
+    std::mutex m_Mutex;
+};
+
+// Keeps every event in memory (tests).
+class RecordingAnalytics : public AnalyticsService {
+public:
+    struct Event {
+        std::string name;
+        std::optional<Parameter> parameter;
+    };
+    bool LogEvent(std::string_view name, const std::optional<Parameter>& parameter) override;
+    std::vector<Event> events;
+};
+
+// The file name the embedded service uses inside the data folder.
+inline constexpr std::string_view kEventLogFile = "analytics.jsonl";
+
+}  // namespace services::analytics
