@@ -63,6 +63,16 @@ nlohmann::json LoadConfig(const std::filesystem::path& file, bool explicitFile) 
     return config;
 }
 
+// Long lists (board cells, root objects) become their length, so the demo's
+// summary stays readable.
+nlohmann::json Abridge(const nlohmann::json& j) {
+    if (j.is_array()) return j.size() <= 4 ? j : nlohmann::json("[" + std::to_string(j.size()) + " entries]");
+    if (!j.is_object()) return j;
+    nlohmann::json out = nlohmann::json::object();
+    for (auto it = j.begin(); it != j.end(); ++it) out[it.key()] = Abridge(it.value());
+    return out;
+}
+
 }  // namespace
 
 Application::Application(Options options) : m_Options(std::move(options)) {}
@@ -224,7 +234,8 @@ int Application::RunDemo() {
     }
     std::cout << "Headless demo: " << seconds << " s of game time\nScenes:";
     for (size_t i = 0; i < visited.size(); ++i) std::cout << (i ? " -> " : " ") << visited[i];
-    std::cout << "\nFinal state: " << driver.Execute({{"cmd", "state"}})["state"].dump() << '\n';
+    std::cout << "\nFinal state (lists shortened to their length; the driver's state command gives all):\n"
+              << Abridge(driver.Execute({{"cmd", "state"}})["state"]).dump(2) << '\n';
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/InitializerScene.h"
+#include "game/foundation/LanguageManager.h"
 #include "game/flow/InterloadingScene.h"
 #include "game/flow/LoadingDimmer.h"
 #include "game/flow/SceneSelector.h"
@@ -49,6 +50,9 @@ void BuildInitializerScene(const engine::Scene&) {
     engine::GameObject* selector = engine::GameObject::Create("SceneSelector");
     selector->AddComponent<SceneSelector>();
     engine::DontDestroyOnLoad(selector);
+    // The persistent managers every later scene reaches; each makes itself
+    // persistent when first asked for.
+    LanguageManager::Instance();
     engine::GameObject::Create("Initializer")->AddComponent<InitializerScene>();
 }
 
