@@ -1,9 +1,22 @@
 #include "game/audio/AudioUIToggleSubscriptor.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Selectable.h"
 #include "game/audio/AudioManager.h"
 
-// PENDING_UI: bound to engine::ui::Toggle once it lands.
-void AudioUIToggleSubscriptor::InitToggle() { SubscribeEvents(); }
+void AudioUIToggleSubscriptor::InitToggle() {
+    if (m_toggle && m_ToggleHandle) m_toggle->onValueChanged.Remove(m_ToggleHandle);
+    m_ToggleHandle = 0;
+    m_toggle = gameObject()->GetComponent<engine::ui::Toggle>();
+    if (!m_toggle) {
+        engine::Log::Warning("AudioUIToggleSubscriptor on " + gameObject()->name() + " has no toggle beside it");
+        return;
+    }
+    m_ToggleHandle = m_toggle->onValueChanged.Add([this](bool isOn) { OnToggleChanged(isOn); });
+    if (AudioManager* m = AudioManager::Instance()) UpdateMuteState(m_isMusicToggle ? m->MutedMusic() : m->MutedSFX());
+    SubscribeEvents();
+}
 
 void AudioUIToggleSubscriptor::SubscribeEvents() {
     AudioManager* m = AudioManager::Instance();
@@ -13,6 +26,7 @@ void AudioUIToggleSubscriptor::SubscribeEvents() {
 }
 
 void AudioUIToggleSubscriptor::UnSubscribeEvents() {
+    // Never make a facade just to leave it.
     if (!m_MuteHandle || !AudioManager::IsAlive()) return;
     AudioManager* m = AudioManager::Instance();
     (m_isMusicToggle ? m->OnMusicMute : m->OnSFXMute).Remove(m_MuteHandle);
@@ -29,6 +43,14 @@ void AudioUIToggleSubscriptor::OnToggleChanged(bool isOn) {
     }
 }
 
-void AudioUIToggleSubscriptor::UpdateMuteState(bool /*mute*/) {}
+void AudioUIToggleSubscriptor::UpdateMuteState(bool mute) {
+    // The change this raises finds the facade already there and stops.
+    if (m_toggle) m_toggle->SetIsOn(mute);
+}
 
-void AudioUIToggleSubscriptor::OnDestroy() { UnSubscribeEvents(); }
+void AudioUIToggleSubscriptor::OnDestroy() {
+    UnSubscribeEvents();
+    if (m_toggle && m_ToggleHandle) m_toggle->onValueChanged.Remove(m_ToggleHandle);
+    m_ToggleHandle = 0;
+    m_toggle = nullptr;
+}
