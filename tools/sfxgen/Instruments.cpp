@@ -421,7 +421,7 @@ double PointsAt(const std::vector<VoicePoint>& pts, double t) {
     return pts.back().value;
 }
 
-Mono Voice(const VoiceSpec& spec, uint64_t seed) {
+Mono Voice(const VoiceShape& shape, uint64_t seed) {
     // Formant frequencies and levels (dB) of five vowels of an adult voice.
     struct Vowel {
         double f[4], db[4];
@@ -435,7 +435,7 @@ Mono Voice(const VoiceSpec& spec, uint64_t seed) {
     };
     static constexpr double kBw[4] = {80, 100, 150, 220};
     Rng rng(seed);
-    const double len = spec.amp.empty() ? 0.5 : spec.amp.back().t;
+    const double len = shape.amp.empty() ? 0.5 : shape.amp.back().t;
     Mono out(Samples(len));
     SawOsc glottis;
     float tilt = 0;
@@ -449,27 +449,27 @@ Mono Voice(const VoiceSpec& spec, uint64_t seed) {
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         if (i % 32 == 0) {
-            const double v = std::clamp(PointsAt(spec.vowel, t), 0.0, 4.0);
+            const double v = std::clamp(PointsAt(shape.vowel, t), 0.0, 4.0);
             const int v0 = static_cast<int>(v), v1 = std::min(4, v0 + 1);
             const double u = v - v0;
             for (int k = 0; k < 4; ++k) {
-                const double f = (kVowels[v0].f[k] * (1 - u) + kVowels[v1].f[k] * u) * spec.formantShift;
+                const double f = (kVowels[v0].f[k] * (1 - u) + kVowels[v1].f[k] * u) * shape.formantShift;
                 const double db = kVowels[v0].db[k] * (1 - u) + kVowels[v1].db[k] * u;
                 formant[k].BandPass(f, f / kBw[k]);
                 gains[k] = DbToGain(db);
             }
             jit += (rng.Bipolar() - jit) * 0.3;
         }
-        const double f0 = PointsAt(spec.pitch, t) * (1 + spec.jitter * jit);
+        const double f0 = PointsAt(shape.pitch, t) * (1 + shape.jitter * jit);
         // A saw with one more pole of roll-off is close enough to a glottal pulse.
         float src = glottis.Next(f0);
         tilt += 0.35f * (src - tilt);
-        float excitation = tilt * static_cast<float>(1 - spec.breath) + breathTone.Process(rng.Bipolar()) * static_cast<float>(spec.breath);
+        float excitation = tilt * static_cast<float>(1 - shape.breath) + breathTone.Process(rng.Bipolar()) * static_cast<float>(shape.breath);
         growlPh += kTwoPi * f0 * 0.5 / kRate;
-        excitation *= static_cast<float>(1 - spec.growl * 0.5 * (1 + std::sin(growlPh)));
+        excitation *= static_cast<float>(1 - shape.growl * 0.5 * (1 + std::sin(growlPh)));
         float s = 0;
         for (int k = 0; k < 4; ++k) s += formant[k].Process(excitation) * gains[k];
-        out[i] = mouth.Process(s) * static_cast<float>(PointsAt(spec.amp, t)) * 3.f;
+        out[i] = mouth.Process(s) * static_cast<float>(PointsAt(shape.amp, t)) * 3.f;
     }
     Biquad hp;
     hp.HighPass(90);

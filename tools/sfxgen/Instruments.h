@@ -42,7 +42,7 @@ struct VoicePoint {
     double t;
     double value;
 };
-struct VoiceSpec {
+struct VoiceShape {
     std::vector<VoicePoint> pitch;   // Hz
     std::vector<VoicePoint> vowel;   // index into "aeiou" (fractions blend)
     std::vector<VoicePoint> amp;     // 0..1
@@ -51,7 +51,7 @@ struct VoiceSpec {
     double formantShift = 1.0;       // >1 for smaller, brighter voices
     double jitter = 0.01;
 };
-Mono Voice(const VoiceSpec& spec, uint64_t seed);
+Mono Voice(const VoiceShape& shape, uint64_t seed);
 double PointsAt(const std::vector<VoicePoint>& pts, double t);
 
 }  // namespace sfx

@@ -179,8 +179,8 @@ Mono HitHeadbutt() {
     return out;
 }
 
-VoiceSpec Shout(double f0Start, double f0Peak, double f0End, std::vector<VoicePoint> vowel, double len, double growl, double shift) {
-    VoiceSpec v;
+VoiceShape Shout(double f0Start, double f0Peak, double f0End, std::vector<VoicePoint> vowel, double len, double growl, double shift) {
+    VoiceShape v;
     v.pitch = {{0, f0Start}, {len * 0.25, f0Peak}, {len, f0End}};
     v.vowel = std::move(vowel);
     v.amp = {{0, 0}, {0.025, 0.5}, {0.06, 1}, {len * 0.6, 0.8}, {len, 0}};
@@ -192,26 +192,26 @@ VoiceSpec Shout(double f0Start, double f0Peak, double f0End, std::vector<VoicePo
 
 // The four fighter voices: one short battle cry each.
 Mono HitLemon() {  // "hah!"
-    VoiceSpec v = Shout(165, 200, 140, {{0, 0}, {0.4, 0}}, 0.38, 0.15, 1.0);
+    VoiceShape v = Shout(165, 200, 140, {{0, 0}, {0.4, 0}}, 0.38, 0.15, 1.0);
     v.breath = 0.35;
     v.amp = {{0, 0}, {0.03, 0.5}, {0.07, 1}, {0.22, 0.8}, {0.38, 0}};
     return Voice(v, 81);
 }
 Mono HitMango() {  // "hoo-ah!"
-    VoiceSpec v = Shout(120, 150, 105, {{0, 4}, {0.12, 4}, {0.22, 0}, {0.45, 0}}, 0.45, 0.3, 0.95);
+    VoiceShape v = Shout(120, 150, 105, {{0, 4}, {0.12, 4}, {0.22, 0}, {0.45, 0}}, 0.45, 0.3, 0.95);
     return Voice(v, 82);
 }
 Mono HitGuava() {  // "yah!"
-    VoiceSpec v = Shout(220, 265, 175, {{0, 2}, {0.07, 2}, {0.14, 0}, {0.4, 0}}, 0.4, 0.05, 1.12);
+    VoiceShape v = Shout(220, 265, 175, {{0, 2}, {0.07, 2}, {0.14, 0}, {0.4, 0}}, 0.4, 0.05, 1.12);
     return Voice(v, 83);
 }
 Mono HitPnple() {  // "hey-yah!"
-    VoiceSpec v = Shout(150, 185, 130, {{0, 1}, {0.12, 1}, {0.18, 2}, {0.24, 0}, {0.5, 0}}, 0.5, 0.4, 1.0);
+    VoiceShape v = Shout(150, 185, 130, {{0, 1}, {0.12, 1}, {0.18, 2}, {0.24, 0}, {0.5, 0}}, 0.5, 0.4, 1.0);
     v.amp = {{0, 0}, {0.03, 0.8}, {0.13, 0.9}, {0.18, 0.5}, {0.24, 1}, {0.38, 0.8}, {0.5, 0}};
     return Voice(v, 84);
 }
 Mono HitHurt() {  // "ugh": low, falling, breathy
-    VoiceSpec v;
+    VoiceShape v;
     v.pitch = {{0, 150}, {0.08, 135}, {0.45, 85}};
     v.vowel = {{0, 3}, {0.2, 3.6}, {0.45, 4}};
     v.amp = {{0, 0}, {0.02, 0.9}, {0.08, 1}, {0.3, 0.6}, {0.45, 0}};
@@ -288,7 +288,7 @@ Stereo RenderCrowdLoop() {
     };
     // Babble: each voice talks for a few seconds in syllables of random vowels.
     for (int v = 0; v < 26; ++v) {
-        VoiceSpec s;
+        VoiceShape s;
         const double len = rng.Range(3.0f, 7.0f);
         const bool high = rng.Uniform() < 0.35f;
         double f0 = high ? rng.Range(190, 260) : rng.Range(100, 160);
@@ -313,7 +313,7 @@ Stereo RenderCrowdLoop() {
     for (double at : kSwells) {
         const int vowel = rng.Uniform() < 0.5f ? 3 : 1;
         for (int v = 0; v < 12; ++v) {
-            VoiceSpec s;
+            VoiceShape s;
             const bool high = v % 3 == 0;
             const double f0 = high ? rng.Range(230, 300) : rng.Range(130, 190);
             s.formantShift = high ? 1.15 : 1.0;
