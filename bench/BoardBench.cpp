@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/MatchThreeElement.h"
@@ -31,12 +32,17 @@ public:
     void Frame() {
         ElementGrid* grid = ElementGrid::Instance();
         TouchManager* touch = TouchManager::Instance();
+        if (m_CheckResolved) {
+            // The frame after the release: the chain is being destroyed.
+            m_CheckResolved = false;
+            int dying = 0;
+            for (const MatchThreeElement* e : grid->m_Match3Pool) dying += e->m_HasBeenDestroyed && e->m_Initialized;
+            if (dying >= 3) ++resolved;
+        }
         if (m_Step == 0) {
-            if (!grid->IsSettled() || !touch->m_IsActive) {
-                // Stand-in for the fight handing control back after an exchange.
-                if (grid->IsSettled()) touch->m_IsActive = true;
-                return;
-            }
+            if (!grid->IsSettled() || !Resting(*grid)) return;
+            // Stand-in for the fight handing control back after an exchange.
+            touch->m_IsActive = true;
             if (!FindChain(*grid)) return;
             engine::Input::QueuePointer(true, Screen(m_Chain[0]));
             m_Step = 1;
@@ -52,11 +58,20 @@ public:
             engine::Input::QueuePointer(false, Screen(m_Chain[2]));
             m_Step = 0;
             ++chains;
+            m_CheckResolved = true;
         }
     }
     int chains = 0;
+    int resolved = 0;
 
 private:
+    static bool Resting(const ElementGrid& grid) {
+        for (const MatchThreeElement* e : grid.m_Match3Pool)
+            if (e->ValidElement() && !e->m_Rigidbody2D->IsSleeping() && e->m_Rigidbody2D->velocity().magnitude() > 0.01f)
+                return false;
+        return true;
+    }
+    bool m_CheckResolved = false;
     const MatchThreeElement* At(const ElementGrid& grid, Vector2 cell) const {
         for (const MatchThreeElement* e : grid.m_Match3Pool)
             if (e->ValidElement() && e->GetMapPosition() == cell) return e;
@@ -107,7 +122,7 @@ struct BoardWorld {
         scenes::BuildGameplayBoard(data);
         // Start-up, and a few chains so every pool, effect copy and list has
         // reached its working size.
-        for (int i = 0; i < 60 * 40 && bot.chains < 12; ++i) Frame();
+        for (int i = 0; i < 60 * 60 && bot.resolved < 8; ++i) Frame();
     }
     ~BoardWorld() {
         rt.reset();
@@ -124,13 +139,13 @@ struct BoardWorld {
 
 void BM_BoardSteadyPlayFrame(benchmark::State& state) {
     BoardWorld world;
-    const int chainsBefore = world.bot.chains;
+    const int chainsBefore = world.bot.resolved;
     const auto stepsBefore = engine::Time::fixedStepCount();
     bench::AllocationScope allocs;
     for (auto _ : state) world.Frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = static_cast<double>(allocs.Allocations()) / frames;
-    state.counters["chains"] = world.bot.chains - chainsBefore;
+    state.counters["chains"] = world.bot.resolved - chainsBefore;
     state.counters["fixedSteps/frame"] = static_cast<double>(engine::Time::fixedStepCount() - stepsBefore) / frames;
 }
 BENCHMARK(BM_BoardSteadyPlayFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);

@@ -80,12 +80,8 @@ bool ElementGrid::IsWithinRadialRange(Vector2 center, Vector2 other) {
     return std::fabs(center.x - other.x) < 2 && std::fabs(center.y - other.y) < 2;
 }
 
-engine::Routine ElementGrid::PowerupRoutine() {
-    m_WaitRunning = true;
-    do {
-        co_await engine::WaitForSeconds{_timeForPowerupActivation};
-    } while (!BoardLinks::FightResolved());
-    m_WaitRunning = false;
+// The powerup routine, once its 1.2 s polling has found the exchange over.
+void ElementGrid::PowerupRoutineOver() {
     if (m_CanDoPowerups) {
         while (!m_Powerups.empty()) {
             const int idx = m_Powerups.front();

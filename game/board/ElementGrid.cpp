@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
 #include "game/board/BoardLinks.h"
 #include "game/board/MatchThreeElement.h"
@@ -233,8 +234,15 @@ void ElementGrid::FixedUpdate() {
         const int column = static_cast<int>(cell.x);
         const int idx = m_IdOfElementsToDestroy.front();
         if (column >= 0 && column < m_GridColumns) {
-            const Vector3 local{m_ElementLocalPosX[static_cast<size_t>(column)],
-                                m_InitialPosY + static_cast<float>(m_ElementPosY[static_cast<size_t>(column)]), -1};
+            float dropY = m_InitialPosY + static_cast<float>(m_ElementPosY[static_cast<size_t>(column)]);
+            // The refill takes the top row of its column, so it must also start
+            // above everything still falling there (a chain drawn while the
+            // fill is in the air), or it would land below an element the map
+            // has above it.
+            for (const MatchThreeElement* e : m_Match3Pool)
+                if (e && e->ValidElement() && e->GetMapPosX() == cell.x)
+                    dropY = std::max(dropY, e->transform()->localPosition().y + 1.0f);
+            const Vector3 local{m_ElementLocalPosX[static_cast<size_t>(column)], dropY, -1};
             GenerateElement(false, {cell.x, 0}, local, idx, -1, false);
             ++m_ElementPosY[static_cast<size_t>(column)];
         }
@@ -250,16 +258,29 @@ void ElementGrid::EndOfRefill() {
     BoardLinks::DisableCounters();
     std::fill(m_ElementPosY.begin(), m_ElementPosY.end(), 0);
     m_DestructionPhase = false;
-    if (!m_Powerups.empty()) StartRoutine(PowerupRoutine());
-    else StartRoutine(ResolutionWait());
+    StartWait(m_Powerups.empty() ? Wait::Resolution : Wait::Powerup);
 }
 
-engine::Routine ElementGrid::ResolutionWait() {
-    m_WaitRunning = true;
-    do {
-        co_await engine::WaitForSeconds{0.5f};
-    } while (!BoardLinks::FightResolved());
-    m_WaitRunning = false;
+void ElementGrid::StartWait(Wait wait) {
+    m_Waiting = wait;
+    m_WaitElapsed = 0;
+}
+
+// Wait the period; if the fight's exchange is still open, wait it again.
+void ElementGrid::Update() {
+    if (m_Waiting == Wait::None) return;
+    m_WaitElapsed += engine::Time::deltaTime();
+    const float period = m_Waiting == Wait::Powerup ? _timeForPowerupActivation : 0.5f;
+    if (m_WaitElapsed < period) return;
+    m_WaitElapsed = 0;
+    if (!BoardLinks::FightResolved()) return;
+    const Wait done = m_Waiting;
+    m_Waiting = Wait::None;
+    if (done == Wait::Powerup) PowerupRoutineOver();
+    else ResolutionWaitOver();
+}
+
+void ElementGrid::ResolutionWaitOver() {
     if (m_IsEnemy) {
         if (TouchManager* touch = TouchManager::Instance()) touch->m_IsActive = true;
     } else {
@@ -358,7 +379,8 @@ void ElementGrid::TryDestroyElements(bool enemy, int elementType, bool powerup) 
 }
 
 bool ElementGrid::IsSettled() const {
-    if (!m_DestroyElementAtPos.empty() || !m_Powerups.empty() || m_DestructionPhase || _needToReset || m_WaitRunning)
+    if (!m_DestroyElementAtPos.empty() || !m_Powerups.empty() || m_DestructionPhase || _needToReset ||
+        m_Waiting != Wait::None)
         return false;
     for (const MatchThreeElement* e : m_Match3Pool)
         if (e && e->m_Initialized && e->m_HasBeenDestroyed) return false;  // a destroy animation is playing

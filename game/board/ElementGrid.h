@@ -49,6 +49,7 @@ public:
     ~ElementGrid() override;
     void OnDestroy() override;
     void FixedUpdate() override;
+    void Update() override;
 
     void InitializeGrid(int rows, int columns, const std::vector<int>& elements);
     void GenerateElement(bool isNew, engine::Vector2 logicalPos, engine::Vector3 physicalPos, int arrayIdx,
@@ -80,7 +81,7 @@ public:
     MatchThreeElement* ElementAt(int idx) const;
     // No destroy, refill or powerup work is pending and no routine waits.
     bool IsSettled() const;
-    bool IsWaitingForFight() const { return m_WaitRunning; }
+    bool IsWaitingForFight() const { return m_Waiting != Wait::None; }
 
     static inline ElementGrid* _instance = nullptr;
     std::vector<MatchThreeElement*> m_Match3Pool;
@@ -123,11 +124,17 @@ public:
     std::vector<std::string> m_ElementNames, m_ElementNames2, m_ElementNames3, m_ElementNames4, m_ElementNames5;
 
 private:
-    engine::Routine ResolutionWait();
-    engine::Routine PowerupRoutine();
+    // The resolution wait and the powerup routine are waits polled every
+    // frame on scaled time (as a routine waiting N seconds would be), kept
+    // as state so that a chain costs no allocation.
+    enum class Wait { None, Resolution, Powerup };
+    void StartWait(Wait wait);
+    void ResolutionWaitOver();
+    void PowerupRoutineOver();
     void EndOfRefill();
     void ClearClassLists();
 
     ElementSpriteTable m_SpriteTable;
-    bool m_WaitRunning = false;  // the resolution wait or the powerup routine is running
+    Wait m_Waiting = Wait::None;
+    float m_WaitElapsed = 0;
 };

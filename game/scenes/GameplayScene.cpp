@@ -122,6 +122,11 @@ MatchThreeElement* MakeElement(const GameplaySceneData& d, const BoardRefs& refs
     e->m_BoxColl2D = box;
     e->m_Transform = go->transform();
     e->m_ParticleOnDestroy = Anchor("DestroyFx", go->transform());
+    // The effect pool copies an effect under its anchor the first time it
+    // plays there; making the four destroy effects now keeps play free of it.
+    if (d.destroyEffects)
+        for (int colour = 0; colour < 4; ++colour)
+            Effect(MatchThreeElement::DestroyParticleName(colour), e->m_ParticleOnDestroy->transform());
     if (d.powerupEffects) {
         e->m_HorizontalPowerupIdle = Effect("PowerupIdleHorizontal", go->transform());
         e->m_VerticalPowerupIdle = Effect("PowerupIdleVertical", go->transform());

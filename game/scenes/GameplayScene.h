@@ -36,6 +36,7 @@ struct GameplaySceneData {
     bool element21IsPowerup = false;
     int element21PowerupType = -1;
     bool powerupEffects = true;
+    bool destroyEffects = true;  // each element's four destroy effects, made with the scene
     // Placement: floor top at world y -4.3, the board band of the screen up to -0.45.
     engine::Vector3 boardPosition{0, -4.3f, 0};
     float boardViewTopY = -0.45f;

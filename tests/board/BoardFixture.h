@@ -36,6 +36,7 @@ protected:
         engine::Random::InitState(7);
         rt = std::make_unique<engine::Runtime>();
         data.powerupEffects = false;
+        data.destroyEffects = false;
         data.normalPowerupRate = 0;  // no random powerups unless a test wants them
     }
     void TearDown() override {

@@ -12,6 +12,27 @@
 namespace boardtest {
 namespace {
 
+// Destroys the listed cells as a resolution does, bypassing chain input.
+void Resolve(ElementGrid* grid, const std::vector<MatchThreeElement*>& elements) {
+    ElementGrid::m_SelectedElements.clear();
+    for (MatchThreeElement* e : elements) ElementGrid::m_SelectedElements.push_back(e->m_ArrayID);
+    grid->TryDestroyElements(false, elements.front()->m_VisualID, false);
+}
+
+// Every column's valid elements, bottom to top, carry map rows 0, 1, 2, ...
+void ExpectColumnsMatchTheMap(ElementGrid* grid) {
+    for (int c = 0; c < grid->m_GridColumns; ++c) {
+        std::vector<MatchThreeElement*> column;
+        for (MatchThreeElement* e : grid->m_Match3Pool)
+            if (e->ValidElement() && e->GetMapPosX() == static_cast<float>(c)) column.push_back(e);
+        ASSERT_EQ(column.size(), static_cast<size_t>(grid->m_GridRows)) << "column " << c;
+        std::sort(column.begin(), column.end(),
+                  [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
+        for (size_t r = 0; r < column.size(); ++r)
+            EXPECT_EQ(column[r]->GetMapPosY(), static_cast<float>(r)) << "column " << c << " " << column[r]->name();
+    }
+}
+
 TEST(ColourDraw, TwoColoursSpreadByAdaptiveWeights) {
     engine::Runtime rt;
     auto* grid = engine::GameObject::Create("Grid")->AddComponent<ElementGrid>();
@@ -99,13 +120,6 @@ INSTANTIATE_TEST_SUITE_P(Fill, Element21Test,
                          testing::Values(Element21Case{"Normal", false, -1}, Element21Case{"Cross", true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Destroys the listed cells as a resolution does, bypassing chain input.
-void Resolve(ElementGrid* grid, const std::vector<MatchThreeElement*>& elements) {
-    ElementGrid::m_SelectedElements.clear();
-    for (MatchThreeElement* e : elements) ElementGrid::m_SelectedElements.push_back(e->m_ArrayID);
-    grid->TryDestroyElements(false, elements.front()->m_VisualID, false);
-}
-
 TEST_F(BoardFixture, RefillsOfOneColumnGetTheNextRowsAndStackedDropHeights) {
     Build();
     ASSERT_TRUE(Settle());
@@ -182,6 +196,29 @@ TEST_F(BoardFixture, ANewBoardStartsWithEmptyClassWideLists) {
     EXPECT_TRUE(ElementGrid::m_IdOfElementsToDestroy.empty());
     EXPECT_TRUE(ElementGrid::m_SelectedElements.empty());
     EXPECT_TRUE(ElementGrid::m_Powerups.empty());
+}
+
+TEST_F(BoardFixture, AChainDrawnWhileTheFillFallsStillSettlesAtTheMapRows) {
+    Build();
+    Frames(2);  // every element is still high above the floor
+    Paint({{0, 1}, {1, 1}, {1, 0}}, 3);
+    Drag({{0, 1}, {1, 1}, {1, 0}});
+    int destroyed = 0;
+    for (MatchThreeElement* e : grid->m_Match3Pool) destroyed += e->m_HasBeenDestroyed;
+    ASSERT_EQ(destroyed, 3);
+    ASSERT_TRUE(Settle());
+    ExpectColumnsMatchTheMap(grid);
+}
+
+TEST_F(BoardFixture, ElementsAsleepAboveADestroyedCellFallIntoIt) {
+    Build();
+    ASSERT_TRUE(Settle());
+    Seconds(3);
+    ASSERT_TRUE(At({0, 6})->m_Rigidbody2D->IsSleeping());
+    Resolve(grid, {At({0, 0}), At({0, 1}), At({0, 2})});
+    ASSERT_TRUE(Settle());
+    ExpectColumnsMatchTheMap(grid);
+    EXPECT_NEAR(At({0, 0})->GetTransformPosY(), -4.3f + 0.265f, 0.02f);
 }
 
 TEST_F(BoardFixture, PausingPutsFallingElementsToSleepUntilWoken) {
