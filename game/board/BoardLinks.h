@@ -11,6 +11,9 @@ class ParticleSystem;
 // when the other side is not in the scene.
 namespace BoardLinks {
 
+// Looks the fight and the HUD up once, at the match start-up.
+void FindManagers();
+
 // FightManager
 void AddElementToChain(int visualID);
 void ResolveChain(bool forcedEnemyAttack, bool retoResolved, bool powerUp);

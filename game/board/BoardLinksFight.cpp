@@ -1,39 +1,125 @@
-// The board's calls into the fight, the combo counters and the HUD.
-// The fight's headers have not landed yet: until they do, every call here is
-// the neutral answer of a match without a fight (an exchange is always over,
-// no combo targets, no tutorial), so the board can be built and played alone.
+// The board's calls into the fight, the combo counters and the HUD. Each
+// asks only a manager that is already in the scene: the board never makes
+// one, so it also runs alone (an exchange then counts as over).
 #include "game/board/BoardLinks.h"
+#include "game/fight/FightManager.h"
+#include "game/fight/HUDCombosManager.h"
+#include "game/flow/HudManager.h"
+
+#include "engine/core/Runtime.h"
 
 namespace BoardLinks {
-void AddElementToChain(int) {}
-void ResolveChain(bool, bool, bool) {}
-bool FightResolved() { return true; }
-void SubtractTurns() {}
 namespace {
-int g_Global = 0;
+FightManager* Fight() { return FightManager::IsAlive() ? FightManager::Instance() : nullptr; }
+HudManager* Hud() { return HudManager::IsAlive() ? HudManager::Instance() : nullptr; }
+HUDCombosManager* Combos() { return HUDCombosManager::Instance(); }
+// The chain colour powerups show, kept here too for a board without a fight.
+int g_GlobalID = 0;
+}  // namespace
+
+// The singletons cache themselves only when first asked for; asking here
+// when they are in the scene (and only then) lets every later call check
+// IsAlive without a search or the risk of making one.
+void FindManagers() {
+    if (!FightManager::IsAlive() && engine::FindObjectOfType<FightManager>(true)) FightManager::Instance();
+    if (!HudManager::IsAlive() && engine::FindObjectOfType<HudManager>(true)) HudManager::Instance();
 }
-int GlobalID() { return g_Global; }
-void SetGlobalID(int id) { g_Global = id; }
-int EnemyNumberCombo() { return -1; }
-bool IsMinion() { return false; }
-bool CanFillAllAnger(int, int) { return false; }
-void SetPowerUp(bool) {}
-void InitializeFight(int) {}
-int Rounds() { return 0; }
-void InitializeCombos() {}
-int GetMasterComboNumberForID(int) { return 0; }
-void GetMasterLessComboNumberForID(int, int) {}
-void MasterComboNumbers() {}
-void UpdateCounter(int, int, bool) {}
-void DisableCounters() {}
-int GlobalPlayerID() { return 0; }
-void InitializeHud() {}
-void SetRoundCounter() {}
-void SetScorePerAmino(int) {}
-void UpdateTurnCounter(int) {}
-void GoToTutoPhase(int) {}
-void DisplayTuto() {}
-bool DoneTutoPhase1() { return true; }
-void SetDoneTutoPhase1(bool) {}
-void SetTipsProgress(int) {}
+
+void AddElementToChain(int visualID) {
+    if (FightManager* f = Fight()) f->AddElementToChain(visualID);
 }
+void ResolveChain(bool forcedEnemyAttack, bool retoResolved, bool powerUp) {
+    if (FightManager* f = Fight()) f->ResolveChain(forcedEnemyAttack, retoResolved, powerUp);
+}
+bool FightResolved() {
+    FightManager* f = Fight();
+    return !f || f->m_FightResolved;
+}
+void SubtractTurns() {
+    if (FightManager* f = Fight()) f->SubtractTurns();
+}
+int GlobalID() {
+    FightManager* f = Fight();
+    return f ? f->GlobalID : g_GlobalID;
+}
+void SetGlobalID(int id) {
+    g_GlobalID = id;
+    if (FightManager* f = Fight()) f->GlobalID = id;
+}
+int EnemyNumberCombo() {
+    FightManager* f = Fight();
+    return f ? f->m_EnemyNumberCombo : -1;
+}
+bool IsMinion() {
+    FightManager* f = Fight();
+    return f && f->IsMinion();
+}
+bool CanFillAllAnger(int id, int count) {
+    FightManager* f = Fight();
+    return f && f->CanFillAllAnger(id, count);
+}
+void SetPowerUp(bool value) {
+    if (FightManager* f = Fight()) f->m_PowerUp = value;
+}
+void InitializeFight(int colours) {
+    if (FightManager* f = Fight()) f->Initialize(colours);
+}
+int Rounds() {
+    FightManager* f = Fight();
+    return f ? f->m_Rounds : 0;
+}
+
+void InitializeCombos() {
+    if (HUDCombosManager* c = Combos()) c->Initialize();
+}
+int GetMasterComboNumberForID(int id) {
+    HUDCombosManager* c = Combos();
+    return c ? c->GetMasterComboNumberForID(id) : 0;
+}
+void GetMasterLessComboNumberForID(int id, int count) {
+    if (HUDCombosManager* c = Combos()) c->GetMasterLessComboNumberForID(id, count);
+}
+void MasterComboNumbers() {
+    if (HUDCombosManager* c = Combos()) c->MasterComboNumbers();
+}
+void UpdateCounter(int quantity, int id, bool withCounter) {
+    if (HUDCombosManager* c = Combos()) c->UpdateCounter(quantity, id, withCounter);
+}
+void DisableCounters() {
+    if (HUDCombosManager* c = Combos()) c->DisableCounters();
+}
+int GlobalPlayerID() {
+    HUDCombosManager* c = Combos();
+    return c ? c->GlobalPlayerID : 0;
+}
+
+void InitializeHud() {
+    if (HudManager* h = Hud()) h->Initialize();
+}
+void SetRoundCounter() {
+    if (HudManager* h = Hud()) h->SetRoundCounter();
+}
+void SetScorePerAmino(int score) {
+    if (HudManager* h = Hud()) h->m_ScorePerAmino = score;
+}
+void UpdateTurnCounter(int turns) {
+    if (HudManager* h = Hud()) h->UpdateTurnCounter(turns);
+}
+void GoToTutoPhase(int phase) {
+    if (HudManager* h = Hud()) h->GoToTutoPhase(phase);
+}
+void DisplayTuto() {
+    if (HudManager* h = Hud()) h->DisplayTuto();
+}
+bool DoneTutoPhase1() {
+    HudManager* h = Hud();
+    return !h || h->m_DoneTutoPhase1;
+}
+void SetDoneTutoPhase1(bool done) {
+    if (HudManager* h = Hud()) h->m_DoneTutoPhase1 = done;
+}
+void SetTipsProgress(int progress) {
+    if (HudManager* h = Hud()) h->TipsProgress = progress;
+}
+
+}  // namespace BoardLinks

@@ -113,6 +113,7 @@ void ElementGrid::InitializeGrid(int rows, int columns, const std::vector<int>& 
     // exist yet; until it does the boost is off.
     m_MorePowerups = false;
     m_ElementWeights.assign(m_ElementsToAppear.size(), 1);
+    BoardLinks::SetGlobalID(0);  // powerups show colour 0 until a chain starts
 
     if (const GlobalResources* gr = GlobalResources::Instance()) {
         const SceneSelector* selector = SceneSelector::Instance();

@@ -19,6 +19,7 @@ void LevelManager::OnDestroy() {
 // combo counters read an element's colour, and the fight is sized by the
 // number of colours.
 void LevelManager::Start() {
+    BoardLinks::FindManagers();
     m_Paused = false;
     BoardLinks::InitializeResources();
     BoardLinks::InitializeHud();

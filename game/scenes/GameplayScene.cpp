@@ -210,8 +210,10 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
     // fight's builder may move them next to its fighters and bars).
     {
         auto* fx = build.fxRoot->AddComponent<Fx_Manager>();
-        const Vector2 places[9] = {{0, 2.5f},  {0, 3.6f}, {-1, 1.2f}, {1, 1.2f}, {0, 2},
-                                   {0, 0},     {0, 0},    {-1, 1.5f}, {1, 1.5f}};
+        // 0 challenge, 1 anger meter, 2 / 3 player / enemy blow, 4 round
+        // banner, 7 / 8 player / enemy struck (fighters stand at x -1.2 / 1.2).
+        const Vector2 places[9] = {{0, 2.6f},     {0, 3.9f},  {-0.6f, 1.3f}, {0.6f, 1.3f}, {0, 2.2f},
+                                   {0, 0},        {0, 0},     {-1.2f, 1.4f}, {1.2f, 1.4f}};
         for (int i = 0; i < 9; ++i) {
             engine::ParticleSystem* a = Anchor(("FxAnchor_" + std::to_string(i)).c_str(), build.fxRoot->transform());
             a->transform()->SetLocalPosition({places[i].x, places[i].y, -3});
@@ -328,6 +330,7 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
 void BuildGameplayScene(const engine::Scene&) {
     const GameplaySceneData& d = DefaultGameplaySceneData();
     GameplayBuild build = BuildGameplayBoard(d);
+    BuildFightObjects(build);
     auto* start = build.root->AddComponent<GameplayStart>();
     start->m_Dimmer = AddLoadingDimmer();
 }

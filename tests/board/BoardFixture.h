@@ -61,7 +61,7 @@ protected:
         }
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
-    // Frames until the board is settled and every body rests (at most `limit` seconds).
+    // Frames until the board is settled and every body has fallen asleep (at most `limit` seconds).
     bool Settle(float limit = 10) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
             Frames(1);

@@ -1,0 +1,107 @@
+// The real match scene, headless: board, fight, HUD seam and all.
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/board/TutorialHand.h"
+#include "game/presentation/GlobalResources.h"
+#include "game/fight/FightManager.h"
+#include "game/flow/HudManager.h"
+#include "game/flow/SceneSelector.h"
+#include "tests/board/BoardFixture.h"
+
+namespace boardtest {
+namespace {
+
+class MatchScene : public BoardFixture {
+protected:
+    void BuildScene(int campaign) {
+        auto* selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
+        selector->m_CampaignID = campaign;
+        scenes::BuildGameplayScene(engine::Scene{"Gameplay", 1});
+        grid = ElementGrid::Instance();
+        touch = TouchManager::Instance();
+        level = LevelManager::Instance();
+        Frames(1);
+    }
+    // Frames until the board has settled, every body rests and input is back.
+    bool PlayerTurn(float limit = 20) {
+        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+            Frames(1);
+            if (grid->IsSettled() && Resting() && touch->m_IsActive) return true;
+        }
+        return false;
+    }
+    void ExpectColumnsAtMapRows() {
+        for (int c = 0; c < grid->m_GridColumns; ++c) {
+            std::vector<MatchThreeElement*> column;
+            for (MatchThreeElement* e : grid->m_Match3Pool)
+                if (e->ValidElement() && e->GetMapPosX() == static_cast<float>(c)) column.push_back(e);
+            ASSERT_EQ(column.size(), 7u) << "column " << c;
+            std::sort(column.begin(), column.end(),
+                      [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
+            for (size_t r = 0; r < column.size(); ++r) {
+                EXPECT_EQ(column[r]->GetMapPosY(), static_cast<float>(r)) << "column " << c;
+                EXPECT_TRUE(column[r]->m_Rigidbody2D->IsSleeping());
+            }
+        }
+    }
+};
+
+TEST_F(MatchScene, ADragOfThreeIsFoughtRefilledSettledAndHandsBackInput) {
+    BuildScene(1);  // no first-world tutorial
+    FightManager* fight = FightManager::Instance();
+    ASSERT_TRUE(PlayerTurn());
+    const int enemyColour = fight->m_EnemyNumberCombo;
+    const int colour = (enemyColour + 1) % 4;
+    Paint({{1, 0}, {2, 1}, {2, 2}}, colour);
+    const float enemyHealth = fight->m_CurrentEnemyHealth;
+    const int countdown = fight->m_CurrentCountdown;
+    Drag({{1, 0}, {2, 1}, {2, 2}});
+    EXPECT_FALSE(touch->m_IsActive);
+    EXPECT_FALSE(fight->m_FightResolved);  // the exchange is open
+    ASSERT_TRUE(PlayerTurn());
+    EXPECT_LT(fight->m_CurrentEnemyHealth, enemyHealth);
+    EXPECT_EQ(fight->m_CurrentCountdown, countdown - 1);  // the turn was counted
+    ExpectColumnsAtMapRows();
+    EXPECT_GT(HudManager::Instance()->m_ScorePerAmino, 0);
+}
+
+TEST_F(MatchScene, AChainOfTheEnemysColourDrawsTheWarningLine) {
+    BuildScene(1);
+    ASSERT_TRUE(PlayerTurn());
+    FightManager* fight = FightManager::Instance();
+    const GlobalResources* gr = GlobalResources::Instance();
+    Paint({{4, 0}, {4, 1}}, fight->m_EnemyNumberCombo);
+    Paint({{5, 0}, {5, 1}}, (fight->m_EnemyNumberCombo + 1) % 4);
+    engine::Input::QueuePointer(true, Screen({4, 0}));
+    Frames(1);
+    engine::Input::QueuePointerMove(Screen({4, 1}));
+    Frames(1);
+    EXPECT_EQ(touch->m_LineImages[0]->sprite(), gr->m_ElementBadLine);
+    engine::Input::QueuePointer(false, Screen({4, 1}));
+    Frames(1);
+    ASSERT_TRUE(PlayerTurn(2));
+    engine::Input::QueuePointer(true, Screen({5, 0}));
+    Frames(1);
+    engine::Input::QueuePointerMove(Screen({5, 1}));
+    Frames(1);
+    EXPECT_EQ(touch->m_LineImages[0]->sprite(), gr->m_ElementLine);
+    engine::Input::QueuePointer(false, Screen({5, 1}));
+    Frames(1);
+}
+
+TEST_F(MatchScene, TheFirstWorldOpensWithTheTutorialAndTheHandPath) {
+    BuildScene(0);
+    HudManager* hud = HudManager::Instance();
+    if (!hud->m_DoneTutoPhase1) {
+        EXPECT_FALSE(touch->m_IsActive);
+        EXPECT_TRUE(level->m_Paused);
+    }
+    EXPECT_EQ(grid->m_Hand->m_Elements.size(), 5u);
+}
+
+}  // namespace
+}  // namespace boardtest
