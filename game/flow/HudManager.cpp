@@ -117,6 +117,8 @@ void HudManager::CloseStore() {
 }
 
 void HudManager::FightOver(bool isBoss) {
+    ++m_FightOverCount;
+    m_LastFightOverBoss = isBoss;
     SaveHelper::AddToInt(SaveHelper::SaveKeys::STORE_POINTS, 5);
     StartRoutine(PrepareNextFight(isBoss));
 }

@@ -65,6 +65,8 @@ public:
     int m_TutoPhase = -1;  // the panel GoToTutoPhase last chose (placeholder for the panels)
     std::array<float, 8> m_fightEndDelay{0, 0.45f, 0.05f, 0.25f, 0.2f, 2.0f, 0.5f, 1.0f};
     bool m_Won = false;
+    int m_FightOverCount = 0;       // FightOver calls this match
+    bool m_LastFightOverBoss = false;
 
     // Scene data: the texts of the seam (any may be missing).
     engine::ui::Text* m_Rounds = nullptr;

@@ -314,6 +314,9 @@ void BuildFightObjects(GameplayBuild& build) {
         gr = go->AddComponent<GlobalResources>();
         gr->LoadSceneData(build.fxRoot ? build.fxRoot->transform() : nullptr);
     }
+    // The name tables are built by Initialize at match start; the objects
+    // made here look their sprites up now.
+    if (gr->m_ElementSprites.empty()) gr->Initialize();
 
     // The ring behind the fighters, sized to the screen's width.
     engine::GameObject* ringGo = engine::GameObject::Create("Ring", world);
