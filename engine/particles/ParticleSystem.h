@@ -124,6 +124,7 @@ public:
     bool WantsUpdate() const override { return true; }
     void Update() override;
     void Render(RenderContext& context, const CameraView& view) override;
+    bool HasContent() const override { return m_Alive > 0; }
 
     // Replaces the settings; resizes the pool only if the capacity changed.
     void SetSettings(const ParticleSettings& settings);

@@ -38,7 +38,7 @@ void SortedKeys(const Camera& camera, std::vector<SortKey>& keys) {
     for (size_t i = 0; i < all.size(); ++i) {
         Renderer* r = all[i];
         if (!r->isActiveAndEnabled()) continue;
-        if (!(camera.cullingMask & (1u << r->layer()))) continue;
+        if (!(camera.cullingMask & (1u << r->layer())) || !r->HasContent()) continue;
         keys.push_back({r->sortingLayerID(), r->sortingOrder(), r->SortDepth(), static_cast<int>(i), r});
     }
     std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {

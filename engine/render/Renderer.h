@@ -49,6 +49,9 @@ public:
 
     // Depth for the last sort key: larger z is farther and drawn first.
     virtual float SortDepth() const;
+    // False when there is nothing to draw this frame (an idle particle
+    // system); such renderers are left out of the sort.
+    virtual bool HasContent() const { return true; }
     virtual void Render(RenderContext& context, const CameraView& view) = 0;
 
     void OnEnable() final;

@@ -21,6 +21,7 @@ public:
     // The sprite's quad in world units (bottom-left, top-left, top-right, bottom-right).
     bool WorldCorners(Vector2 out[4]) const;
     void Render(RenderContext& context, const CameraView& view) override;
+    bool HasContent() const override { return m_Sprite != nullptr; }
 
 private:
     const Sprite* m_Sprite = nullptr;

@@ -17,6 +17,7 @@ public:
     bool WantsUpdate() const override { return true; }
     void LateUpdate() override;
     void Render(RenderContext& context, const CameraView& view) override;
+    bool HasContent() const override { return m_Count > 0; }
 
     float time = 0.5f;
     float startWidth = 0.2f;

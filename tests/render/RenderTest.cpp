@@ -150,10 +150,12 @@ TEST_F(AtlasFiles, RefusesBrokenFilesAndImagesOutsideTheFolder) {
 
 TEST_F(RenderFixture, DrawOrderIsLayerThenOrderThenFartherZ) {
     Camera* cam = MakeCamera();
-    auto make = [](const char* name, const char* layer, int order, float z) {
+    const Sprite* sprite = SolidSprite(255, 255, 255);
+    auto make = [sprite](const char* name, const char* layer, int order, float z) {
         auto* go = GameObject::Create(name);
         go->transform()->SetPosition({0, 0, z});
         auto* r = go->AddComponent<SpriteRenderer>();
+        r->SetSprite(sprite);
         r->SetSortingLayerName(layer);
         r->SetSortingOrder(order);
         return r;
@@ -170,12 +172,13 @@ TEST_F(RenderFixture, DrawOrderIsLayerThenOrderThenFartherZ) {
     const std::vector<Renderer*> expected = {bg, tieA, tieB, boardFar, boardNear, boardHigh, fx};
     EXPECT_EQ(order, expected);
 
-    // Disabled renderers and culled layers are left out.
+    // Disabled, empty and culled renderers are left out.
     boardHigh->SetEnabled(false);
+    tieA->SetSprite(nullptr);
     tieB->SetLayer(3);
     cam->cullingMask = ~(1u << 3);
     RenderSystem::CollectDrawOrder(*cam, order);
-    EXPECT_EQ(order, (std::vector<Renderer*>{bg, tieA, boardFar, boardNear, fx}));
+    EXPECT_EQ(order, (std::vector<Renderer*>{bg, boardFar, boardNear, fx}));
 }
 
 TEST(SortingLayers, NamesMapInOrderAndUnknownFallsBackOnce) {
