@@ -1,6 +1,7 @@
 // The real match scene, headless: board, fight, HUD seam and all.
 #include <algorithm>
 
+#include "engine/core/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -91,6 +92,38 @@ TEST_F(MatchScene, AChainOfTheEnemysColourDrawsTheWarningLine) {
     EXPECT_EQ(touch->m_LineImages[0]->sprite(), gr->m_ElementLine);
     engine::Input::QueuePointer(false, Screen({5, 1}));
     Frames(1);
+}
+
+TEST_F(MatchScene, TheDriversDragPlaysThroughThePointerAndStateReportsTheBoard) {
+    BuildScene(1);
+    ASSERT_TRUE(PlayerTurn());
+    const int colour = (FightManager::Instance()->m_EnemyNumberCombo + 1) % 4;
+    Paint({{0, 0}, {1, 1}, {2, 1}}, colour);
+    const auto* drag = engine::Automation::FindCommand("drag");
+    ASSERT_NE(drag, nullptr);
+    EXPECT_FALSE((*drag)(nlohmann::json{{"cmd", "drag"}, {"cells", {{0, 0}}}, {"seconds", -1}})["ok"].get<bool>());
+    EXPECT_FALSE((*drag)(nlohmann::json{{"cmd", "drag"}, {"cells", {{0, "x"}}}})["ok"].get<bool>());
+    const nlohmann::json answer = (*drag)(nlohmann::json{{"cmd", "drag"}, {"cells", {{0, 0}, {1, 1}, {2, 1}}}, {"seconds", 0.3}});
+    ASSERT_TRUE(answer["ok"].get<bool>());
+    nlohmann::json board = engine::Automation::CollectState()["board"];
+    EXPECT_FALSE(board["settled"].get<bool>());  // the gesture is still to play
+    Seconds(0.2f);
+    board = engine::Automation::CollectState()["board"];
+    EXPECT_TRUE(board["dragging"].get<bool>());
+    EXPECT_GE(board["selection"].size(), 2u);
+    Seconds(0.3f);
+    board = engine::Automation::CollectState()["board"];
+    EXPECT_FALSE(board["dragging"].get<bool>());
+    int destroyed = 0;
+    for (const auto& c : board["cells"]) destroyed += c["state"] == "DESTROYED";
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_EQ(board["columns"], 7);
+    EXPECT_EQ(board["cells"].size(), 49u);
+    EXPECT_TRUE(board["cells"][0].contains("world"));
+    ASSERT_TRUE(PlayerTurn());
+    board = engine::Automation::CollectState()["board"];
+    EXPECT_TRUE(board["settled"].get<bool>());
+    EXPECT_TRUE(board["inputActive"].get<bool>());
 }
 
 TEST_F(MatchScene, TheFirstWorldOpensWithTheTutorialAndTheHandPath) {
