@@ -122,6 +122,23 @@ TEST_F(SdlPlatformTest, AWiderWindowIsLetterboxedAndThePointerFollows) {
     EXPECT_FLOAT_EQ(Input::mousePosition().y, 800);
 }
 
+TEST_F(SdlPlatformTest, F11TogglesFullscreenAndBack) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    Key(SDLK_F11, true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::F11));
+    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Key(SDLK_F11, false);
+    Key(SDLK_F11, true);
+    Frame();
+    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    // The picture stays 9:16 whatever the window became.
+    EXPECT_NEAR(float(Screen::width()) / Screen::height(), 9.0f / 16, 0.01f);
+}
+
 TEST_F(SdlPlatformTest, AFingerIsSeenOnceAndOnlyThePrimaryCounts) {
     // SDL echoes touches as mouse events from SDL_TOUCH_MOUSEID; those are dropped.
     Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
