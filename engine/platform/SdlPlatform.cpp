@@ -74,24 +74,24 @@ public:
                 case SDL_MOUSEBUTTONUP:
                     // A finger already arrives as SDL_FINGER*; its mouse echo would count it twice.
                     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                    Input::QueuePointer(e.type == SDL_MOUSEBUTTONDOWN, FromWindow(e.button.x, e.button.y));
+                    Pointer(e.type == SDL_MOUSEBUTTONDOWN, FromWindow(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID || m_Finger >= 0) break;
-                    Input::QueuePointerMove(FromWindow(e.motion.x, e.motion.y));
+                    Move(FromWindow(e.motion.x, e.motion.y));
                     break;
                 case SDL_FINGERDOWN:
                     if (m_Finger < 0) {
                         m_Finger = e.tfinger.fingerId;
-                        Input::QueuePointer(true, FromNormalised(e.tfinger.x, e.tfinger.y));
+                        Pointer(true, FromNormalised(e.tfinger.x, e.tfinger.y));
                     }
                     break;
                 case SDL_FINGERMOTION:
-                    if (e.tfinger.fingerId == m_Finger) Input::QueuePointerMove(FromNormalised(e.tfinger.x, e.tfinger.y));
+                    if (e.tfinger.fingerId == m_Finger) Move(FromNormalised(e.tfinger.x, e.tfinger.y));
                     break;
                 case SDL_FINGERUP:
                     if (e.tfinger.fingerId == m_Finger) {
-                        Input::QueuePointer(false, FromNormalised(e.tfinger.x, e.tfinger.y));
+                        Pointer(false, FromNormalised(e.tfinger.x, e.tfinger.y));
                         m_Finger = -1;
                     }
                     break;
@@ -204,7 +204,23 @@ private:
         UpdateLayout();
     }
 
+    void Pointer(bool down, Vector2 pos) {
+        m_PointerDown = down;
+        m_PointerPos = pos;
+        Input::QueuePointer(down, pos);
+    }
+    void Move(Vector2 pos) {
+        m_PointerPos = pos;
+        Input::QueuePointerMove(pos);
+    }
+
     void SetPaused(bool paused) {
+        // A press in progress would never see its release once focus is gone:
+        // end it here so a drawn chain does not stay held.
+        if (paused && m_PointerDown) {
+            Pointer(false, m_PointerPos);
+            m_Finger = -1;
+        }
         if (paused == m_Paused) return;
         m_Paused = paused;
         onAppPaused.Invoke(paused);
@@ -257,6 +273,8 @@ private:
     int m_OutputH = 960;
     float m_PixelScaleX = 1, m_PixelScaleY = 1;
     SDL_FingerID m_Finger = -1;
+    bool m_PointerDown = false;
+    Vector2 m_PointerPos;
     Uint64 m_LastCounter = 0, m_LastPresent = 0;
     bool m_VideoStarted = false, m_Closed = false, m_Fullscreen = false, m_Vsync = false, m_Paused = false;
 };

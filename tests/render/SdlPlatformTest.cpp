@@ -202,6 +202,17 @@ TEST_F(SdlPlatformTest, BackgroundAndFocusPauseOnceAndResume) {
     Push(bg);
     Frame();
     EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+
+    // A press held while focus goes away is released at its last place.
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, 60);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButton());
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp());
+    EXPECT_FLOAT_EQ(Input::mousePosition().y, 900);
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButton());
 }
 
 TEST_F(SdlPlatformTest, CloseEndsThePumpAndScreenshotsWork) {
