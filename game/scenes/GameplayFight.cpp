@@ -53,8 +53,8 @@ struct FightSceneData {
     // HUD.
     Vector2 barSize{148, 24};
     float barInset = 4;
-    float counterSize = 34;
-    float counterPitch = 38;
+    float counterSize = 28;
+    float counterPitch = 29;
     Vector2 angerSize{125, 25};
     float angerFillTime = 0.4f;
     Color greyedOut{0.55f, 0.55f, 0.6f, 0.8f};
@@ -221,7 +221,7 @@ Fighter MakeFighter(const std::string& name, engine::Transform* world, const Glo
 
 void BuildCounters(HUDCombosManager* combos, engine::Transform* canvas, const GlobalResources& gr,
                    const FightSceneData& d) {
-    engine::GameObject* row = Place("Combos", canvas, {0, 1}, {6, -40}, {d.counterPitch * 5, d.counterSize + 16});
+    engine::GameObject* row = Place("Combos", canvas, {0, 1}, {6, -52}, {d.counterPitch * 5, d.counterSize + 16});
     for (int i = 0; i < 5; ++i) {
         engine::GameObject* slot =
             Place("Counter" + std::to_string(i), row->transform(), {0, 1}, {d.counterPitch * static_cast<float>(i), 0},
@@ -235,7 +235,7 @@ void BuildCounters(HUDCombosManager* combos, engine::Transform* canvas, const Gl
         combos->m_ComboAnimations.push_back(pop);
         // The number sits in its pill under the icon, inside the icon's object,
         // so a hidden counter hides its number too.
-        engine::GameObject* pill = Place("NumberBG", icon->transform(), {0.5f, 0}, {0, -14}, {30, 16});
+        engine::GameObject* pill = Place("NumberBG", icon->transform(), {0.5f, 0}, {0, -13}, {26, 14});
         combos->m_ComboCounterBG.push_back(AddImage(pill, gr.GetSprite("counter_bg"), true));
         engine::GameObject* number = engine::ui::CreateUIObject("Number", pill->transform());
         Rect(number)->Stretch();
@@ -243,7 +243,7 @@ void BuildCounters(HUDCombosManager* combos, engine::Transform* canvas, const Gl
     }
     combos->m_GreyedOut = d.greyedOut;
 
-    engine::GameObject* frame = Place("Anger", canvas, {1, 1}, {-6, -46}, d.angerSize);
+    engine::GameObject* frame = Place("Anger", canvas, {1, 1}, {-6, -54}, d.angerSize);
     combos->m_AngerBG = AddImage(frame, gr.GetSprite("anger_frame"));
     // Slots of the frame art (320 x 64 px): x = 70 + 60 k, y = 14 from the top, 54 x 36.
     combos->m_AngerAnimations.resize(4, nullptr);
@@ -267,15 +267,15 @@ void BuildCounters(HUDCombosManager* combos, engine::Transform* canvas, const Gl
 }
 
 void BuildHudSeam(HudManager* hud, engine::Transform* canvas, const GlobalResources& gr, const FightSceneData& d) {
-    hud->m_Rounds = AddText(Place("Round", canvas, {0.5f, 1}, {0, -36}, {100, 18}), "ROUND 1", 14,
+    hud->m_Rounds = AddText(Place("Round", canvas, {0.5f, 1}, {0, -2}, {100, 16}), "ROUND 1", 12,
                             engine::ui::TextAnchor::MiddleCenter, {1, 0.85f, 0.2f, 1});
-    hud->m_ScoreText = AddText(Place("Score", canvas, {0.5f, 1}, {0, -54}, {100, 16}), "0", 12,
+    hud->m_ScoreText = AddText(Place("Score", canvas, {0.5f, 1}, {0, -42}, {90, 14}), "0", 11,
                                engine::ui::TextAnchor::MiddleCenter);
-    hud->m_TurnsText = AddText(Place("Turns", canvas, {0.5f, 1}, {0, -70}, {100, 12}), "", 9,
-                               engine::ui::TextAnchor::MiddleCenter, {0.8f, 0.8f, 0.9f, 1});
+    // The turn budget never runs out in this game: no text for it until the HUD is built.
 
     // Placeholder tutorial panel until the HUD's panels exist.
-    engine::GameObject* tuto = Place("Tutorial", canvas, {0.5f, 0.5f}, {0, 40}, {260, 120});
+    // Over the board, so the fighters stay in view.
+    engine::GameObject* tuto = Place("Tutorial", canvas, {0.5f, 0.5f}, {0, -120}, {260, 120});
     AddImage(tuto, gr.GetSprite("panel_dark"), true)->raycastTarget = true;
     engine::GameObject* line = engine::ui::CreateUIObject("Text", tuto->transform());
     Rect(line)->Stretch(14, 40, 14, 10);
@@ -331,8 +331,8 @@ void BuildFightObjects(GameplayBuild& build) {
     const Fighter player = MakeFighter("PlayerLuchador", world, *gr, d.playerPosition, false, d);
     const Fighter enemy = MakeFighter("EnemyLuchador", world, *gr, d.enemyPosition, true, d);
 
-    HealthBar* playerBar = MakeBar("PlayerHealth", canvas, *gr, {0, 1}, {6, -8}, d, false);
-    HealthBar* enemyBar = MakeBar("EnemyHealth", canvas, *gr, {1, 1}, {-6, -8}, d, true);
+    HealthBar* playerBar = MakeBar("PlayerHealth", canvas, *gr, {0, 1}, {6, -17}, d, false);
+    HealthBar* enemyBar = MakeBar("EnemyHealth", canvas, *gr, {1, 1}, {-6, -17}, d, true);
     auto smallText = [&](const char* name, Vector2 anchor, Vector2 pos, engine::ui::TextAnchor align) {
         return AddText(Place(name, canvas, anchor, pos, {70, 12}), "0", 9, align, {0.9f, 0.9f, 1, 1});
     };
@@ -347,12 +347,12 @@ void BuildFightObjects(GameplayBuild& build) {
     fight->m_PlayerLuchador = player.anim;
     fight->m_EnemyLuchador = enemy.anim;
     fight->m_RingImage = ring;
-    fight->m_CurrentPlayerHealth_txt = smallText("PlayerHealthText", {0, 1}, {10, -33}, engine::ui::TextAnchor::MiddleLeft);
+    fight->m_CurrentPlayerHealth_txt = smallText("PlayerHealthText", {0, 1}, {10, -42}, engine::ui::TextAnchor::MiddleLeft);
     fight->m_CurrentPlayerHealthUP_txt =
-        smallText("PlayerDamageText", {0, 1}, {84, -33}, engine::ui::TextAnchor::MiddleRight);
-    fight->m_CurrentEnemyHealth_txt = smallText("EnemyHealthText", {1, 1}, {-10, -33}, engine::ui::TextAnchor::MiddleRight);
+        smallText("PlayerDamageText", {0, 1}, {84, -42}, engine::ui::TextAnchor::MiddleRight);
+    fight->m_CurrentEnemyHealth_txt = smallText("EnemyHealthText", {1, 1}, {-10, -42}, engine::ui::TextAnchor::MiddleRight);
     fight->m_CurrentEnemyHealthUP_txt =
-        smallText("EnemyDamageText", {1, 1}, {-84, -33}, engine::ui::TextAnchor::MiddleLeft);
+        smallText("EnemyDamageText", {1, 1}, {-84, -42}, engine::ui::TextAnchor::MiddleLeft);
     // The damage texts are percentages.
     for (engine::ui::Text* t : {fight->m_CurrentPlayerHealthUP_txt, fight->m_CurrentEnemyHealthUP_txt})
         if (auto* go = t->gameObject()) go->SetActive(false);
