@@ -16,6 +16,17 @@ TrailRenderer::TrailRenderer(int capacity) {
     m_Indices.reserve(static_cast<size_t>(capacity) * 6);
 }
 
+Color TrailRenderer::EvaluateColor(float t) const {
+    if (colorGradient.empty()) return Color::Lerp(startColor, endColor, t);
+    if (t <= colorGradient.front().t) return colorGradient.front().color;
+    for (size_t i = 1; i < colorGradient.size(); ++i) {
+        const ColorKey& a = colorGradient[i - 1];
+        const ColorKey& b = colorGradient[i];
+        if (t <= b.t) return Color::Lerp(a.color, b.color, b.t > a.t ? (t - a.t) / (b.t - a.t) : 1);
+    }
+    return colorGradient.back().color;
+}
+
 void TrailRenderer::Clear() {
     m_Count = 0;
     m_Head = 0;
@@ -79,7 +90,7 @@ void TrailRenderer::Render(RenderContext& context, const CameraView& view) {
         const Vector2 normal{-dir.y, dir.x};
         const float age = ageAt(i);
         const float half = Mathf::LerpUnclamped(startWidth, endWidth, age) * 0.5f * view.unitsToPixels;
-        const Color col = Color::Lerp(startColor, endColor, age) * tint;
+        const Color col = EvaluateColor(age) * tint;
         const Color32 k = Color32::From(col);
         const float u = n > 1 ? float(i) / float(n - 1) : 0.f;
         m_Vertices.push_back({p + normal * half, k, {u, 0}});

@@ -24,6 +24,14 @@ public:
     float endWidth = 0.0f;
     Color startColor = Color::white();
     Color endColor = {1, 1, 1, 0};
+    // When set, replaces start/end colour: keys over 0 (newest) .. 1 (oldest),
+    // linear between keys.
+    struct ColorKey {
+        float t;
+        Color color;
+    };
+    std::vector<ColorKey> colorGradient;
+    Color EvaluateColor(float age01) const;
     // World distance the Transform must move before a new point is added.
     float minVertexDistance = 0.05f;
     // While false no new points are added; the old ones still fade.

@@ -460,6 +460,11 @@ TEST_F(RenderFixture, TrailRecordsMovementAndForgetsOldPoints) {
     EXPECT_EQ(trail->positionCount(), 2);
     trail->Clear();
     EXPECT_EQ(trail->positionCount(), 0);
+
+    trail->colorGradient = {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 0}}};
+    EXPECT_EQ(trail->EvaluateColor(0), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(trail->EvaluateColor(0.25f), (Color{0.5f, 0.5f, 0, 1}));
+    EXPECT_EQ(trail->EvaluateColor(1), (Color{0, 0, 1, 0}));
 }
 
 // ---------------------------------------------------------------- platform
