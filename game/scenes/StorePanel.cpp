@@ -70,7 +70,7 @@ StoreUnlockableElement* BuildOffer(engine::Transform* card, int i, engine::GameO
 StoreCoinsElement* BuildPack(engine::Transform* card, int i) {
     const StoreCatalog::CoinPack& pack = StoreCatalog::kCoinPacks[static_cast<size_t>(i)];
     const float x = -96.0f + 96.0f * static_cast<float>(i);
-    engine::ui::Image* box = Panel("Pack" + std::to_string(i), card, {x, -172}, {90, 124}, "panel_dark");
+    engine::ui::Image* box = Panel("Pack" + std::to_string(i), card, {x, -180}, {90, 124}, "panel_dark");
     box->raycastTarget = false;
     engine::Transform* b = box->transform();
     auto* element = box->gameObject()->AddComponent<StoreCoinsElement>();
@@ -174,11 +174,11 @@ StorePanel BuildStorePanel(engine::Transform* parent) {
     for (int i = 0; i < kStorePowerupCount; ++i) store->m_Unlockables.push_back(BuildOffer(card, i, purchasePopup));
 
     engine::ui::Button* info =
-        TextButton("Info", card, {0, -84}, {190, 26}, "button_blue", Tr("PowerupsInfoButton", 0, "WHAT DO THEY DO?"), 11);
+        TextButton("Info", card, {0, -80}, {190, 26}, "button_blue", Tr("PowerupsInfoButton", 0, "WHAT DO THEY DO?"), 11);
     out.info = info;
     info->onClick.Add([store] { store->ShowPowerUpsInformation(); });
 
-    Label("PacksTitle", card, {0, -108}, {280, 20}, Tr("CoinPacks", 0, "COIN PACKS"), 13, kInk);
+    Label("PacksTitle", card, {0, -107}, {280, 20}, Tr("CoinPacks", 0, "COIN PACKS"), 13, kInk);
     for (int i = 0; i < static_cast<int>(StoreCatalog::kCoinPacks.size()); ++i)
         store->m_CoinsElement.push_back(BuildPack(card, i));
 
