@@ -112,11 +112,13 @@ engine::ui::Image* Fill(const std::string& name, engine::Transform* parent, cons
 HealthBar* MakeBar(const std::string& name, engine::Transform* canvas, const GlobalResources& gr, Vector2 anchor,
                    Vector2 pos, const FightSceneData& d, bool fromRight) {
     engine::GameObject* frame = Place(name, canvas, anchor, pos, d.barSize);
-    engine::ui::Image* bleed = Fill("Bleed", frame->transform(), gr.GetSprite("barra_bleed"), d.barInset, fromRight);
-    engine::ui::Image* main = Fill("Main", frame->transform(), gr.GetSprite("barra0"), d.barInset, fromRight);
+    // The frame behind the fills: its nine-slice border is wider than the
+    // bar is tall, and a short fill must not vanish under it.
     engine::GameObject* border = engine::ui::CreateUIObject("Frame", frame->transform());
     Rect(border)->Stretch();
     AddImage(border, gr.GetSprite("barra_frame"), true);
+    engine::ui::Image* bleed = Fill("Bleed", frame->transform(), gr.GetSprite("barra_bleed"), d.barInset, fromRight);
+    engine::ui::Image* main = Fill("Main", frame->transform(), gr.GetSprite("barra0"), d.barInset, fromRight);
     auto* bar = frame->AddComponent<HealthBar>();
     bar->m_HealthBarMain = main;
     bar->m_HealthBarBleed = bleed;
