@@ -13,6 +13,7 @@
 #include "game/board/TouchManager.h"
 #include "game/board/TutorialHand.h"
 #include "game/flow/SceneSelector.h"
+#include "game/foundation/TimeSingleton.h"
 #include "game/presentation/GlobalResources.h"
 
 using engine::Vector2;
@@ -109,9 +110,8 @@ void ElementGrid::InitializeGrid(int rows, int columns, const std::vector<int>& 
     m_GridColumns = columns;
     m_ElementsToAppear = elements;
     if (m_ElementsToAppear.empty()) m_ElementsToAppear.push_back(0);
-    // The timed powerup boost belongs to the time service, which does not
-    // exist yet; until it does the boost is off.
-    m_MorePowerups = false;
+    const TimeSingleton* time = TimeSingleton::Instance();
+    m_MorePowerups = time && time->m_IsActive;
     m_ElementWeights.assign(m_ElementsToAppear.size(), 1);
     BoardLinks::SetGlobalID(0);  // powerups show colour 0 until a chain starts
 

@@ -90,6 +90,17 @@ TEST_F(BoardFixture, ForcedCellsTakeThePlayerColourAndTheDiagonalOneIsAPowerup) 
     EXPECT_EQ(At({3, 3})->m_CurAnimationState, MatchThreeElement::POWERUP_NORMAL);
 }
 
+TEST_F(BoardFixture, TheAdvertBoostRaisesThePowerupRatesBeforeTheFill) {
+    auto* selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
+    selector->PowerUpsAds = true;
+    Build();
+    EXPECT_FLOAT_EQ(grid->m_NormalPowerupRate, 0.1f);
+    EXPECT_FLOAT_EQ(grid->m_HighPowerupRate, 0.1f);
+    grid->NormalizePowerUpRate();
+    EXPECT_FLOAT_EQ(grid->m_NormalPowerupRate, 0.01f);
+    EXPECT_FLOAT_EQ(grid->m_HighPowerupRate, 0.05f);
+}
+
 struct Element21Case {
     const char* name;
     bool sceneFlag;
