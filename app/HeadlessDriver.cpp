@@ -149,7 +149,7 @@ json HeadlessDriver::Press(const json& c) {
         return Ok();
     }
     if (auto* toggle = go->GetComponent<engine::ui::Toggle>()) {
-        toggle->SetIsOn(!toggle->isOn());
+        if (!toggle->Click()) return DriverError("toggle '" + *path + "' is not interactable");
         return Ok();
     }
     return DriverError("object '" + *path + "' has no button or toggle");

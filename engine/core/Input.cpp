@@ -1,7 +1,6 @@
 #include "engine/core/Input.h"
 
 #include <array>
-#include <deque>
 
 namespace engine {
 namespace {
@@ -11,10 +10,44 @@ struct PointerEvent {
     Vector2 position;
 };
 
+// Pointer events waiting for their frame. Fixed capacity, so feeding input
+// never allocates; when it is full the oldest move is the one to lose.
+class PointerQueue {
+public:
+    bool empty() const { return m_Count == 0; }
+    PointerEvent& front() { return m_Items[m_Head]; }
+    PointerEvent& back() { return m_Items[(m_Head + m_Count - 1) % kCapacity]; }
+    void pop_front() {
+        m_Head = (m_Head + 1) % kCapacity;
+        --m_Count;
+    }
+    void push_back(PointerEvent e) {
+        if (m_Count == kCapacity) DropOldestMove();
+        if (m_Count == kCapacity) pop_front();
+        m_Items[(m_Head + m_Count) % kCapacity] = e;
+        ++m_Count;
+    }
+
+private:
+    void DropOldestMove() {
+        for (size_t i = 0; i < m_Count; ++i) {
+            size_t at = (m_Head + i) % kCapacity;
+            if (m_Items[at].kind != PointerEvent::Move) continue;
+            for (size_t j = i; j + 1 < m_Count; ++j)
+                m_Items[(m_Head + j) % kCapacity] = m_Items[(m_Head + j + 1) % kCapacity];
+            --m_Count;
+            return;
+        }
+    }
+    static constexpr size_t kCapacity = 256;
+    std::array<PointerEvent, kCapacity> m_Items{};
+    size_t m_Head = 0, m_Count = 0;
+};
+
 struct InputState {
     bool held = false, down = false, up = false, claimed = false;
     Vector2 position;
-    std::deque<PointerEvent> pending;
+    PointerQueue pending;
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keyHeld{}, keyDown{}, keyQueuedDown{}, keyQueuedUp{};
     std::string text, pendingText;
     int width = 540, height = 960;

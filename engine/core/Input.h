@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class KeyCode : std::uint8_t { None, Escape, Back, Return, Backspace, Space, F11, Left, Right, Up, Down, Count };
+enum class KeyCode : std::uint8_t { None, Escape, Back, Return, Backspace, Space, F11, Left, Right, Up, Down, P, Count };
 
 // The primary pointer (mouse or first finger) and keys, as seen by game code
 // during one frame. Platforms feed it between frames; a press the UI takes is

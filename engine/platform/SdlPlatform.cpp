@@ -191,6 +191,7 @@ private:
             case SDLK_RIGHT: Input::QueueKey(KeyCode::Right, down); break;
             case SDLK_UP: Input::QueueKey(KeyCode::Up, down); break;
             case SDLK_DOWN: Input::QueueKey(KeyCode::Down, down); break;
+            case SDLK_p: Input::QueueKey(KeyCode::P, down); break;
             default: break;
         }
     }

@@ -1,5 +1,9 @@
 #include "game/board/LevelManager.h"
 
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
 #include "game/board/BoardLinks.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/TouchManager.h"
@@ -48,5 +52,13 @@ void LevelManager::Start() {
         BoardLinks::SetTipsProgress(0);
         BoardLinks::GoToTutoPhase(0);
         BoardLinks::DisplayTuto();
+    }
+}
+
+void LevelManager::FixedUpdate() {
+    // A frame may hold several fixed steps; the press is one step's news.
+    if (engine::Input::GetKeyDown(engine::KeyCode::P) && m_PauseKeyFrame != engine::Time::frameCount()) {
+        m_PauseKeyFrame = engine::Time::frameCount();
+        engine::Log::Error("PAUSE");
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,8 @@ public:
     ~LevelManager() override;
     void OnDestroy() override;
     void Start() override;
+    // Only writes "PAUSE" to the log when P goes down; the key pauses nothing.
+    void FixedUpdate() override;
 
     void SetGameOver() { m_GameOver = true; }
 
@@ -23,4 +26,7 @@ public:
     std::vector<int> m_ElementsToPass{0, 1, 2, 3};
     bool m_Paused = false;
     bool m_GameOver = false;
+
+private:
+    std::uint64_t m_PauseKeyFrame = 0;  // the frame whose P press was logged
 };
