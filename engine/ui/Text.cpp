@@ -31,8 +31,11 @@ std::map<std::filesystem::path, std::unique_ptr<Font>>& FontCache() {
 }
 
 // Width of the pixel column kept white at the right of every text texture;
-// the caret is drawn from it.
+// the caret is drawn from it. A transparent gap keeps filtered sampling of the
+// glyphs from picking the column up as a line beside the text.
 constexpr int kCaretColumn = 2;
+constexpr int kCaretGap = 2;
+constexpr int kCaretReserve = kCaretColumn + kCaretGap;
 }  // namespace
 
 struct Font::Sizes {
@@ -259,11 +262,11 @@ void Text::Rebuild() {
     }
 
     const int lineCount = std::max<int>(1, static_cast<int>(c.lines.size()));
-    const int w = widest + kCaretColumn;
+    const int w = widest + kCaretReserve;
     const int h = lineCount * lineH;
     c.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
     for (int y = 0; y < h; ++y)
-        for (int x = widest; x < w; ++x) {
+        for (int x = widest + kCaretGap; x < w; ++x) {
             std::uint8_t* p = &c.pixels[(static_cast<size_t>(y) * w + x) * 4];
             p[0] = p[1] = p[2] = p[3] = 255;
         }
@@ -311,7 +314,7 @@ void Text::Rebuild() {
 float Text::preferredWidth() {
     Rebuild();
     float s = m_Cache->scale > 0 ? m_Cache->scale : 1;
-    return m_Cache->texW > 0 ? static_cast<float>(m_Cache->texW - kCaretColumn) / s : 0;
+    return m_Cache->texW > 0 ? static_cast<float>(m_Cache->texW - kCaretReserve) / s : 0;
 }
 
 float Text::preferredHeight() {
@@ -328,7 +331,7 @@ void Text::PopulateMesh(UIMesh& mesh, Color tint) {
     if (!rt) return;
     Rect r = rt->rect();
     const float s = c.scale;
-    const float textW = static_cast<float>(c.texW - kCaretColumn) / s;
+    const float textW = static_cast<float>(c.texW - kCaretReserve) / s;
     const float textH = static_cast<float>(c.texH) / s;
     int column = static_cast<int>(alignment) % 3;
     int row = static_cast<int>(alignment) / 3;  // 0 upper, 1 middle, 2 lower
@@ -342,8 +345,8 @@ void Text::PopulateMesh(UIMesh& mesh, Color tint) {
         x += (std::round(w.x) - w.x) / s;
         top += (std::round(w.y) - w.y) / s;
     }
-    const float uMax = static_cast<float>(c.texW - kCaretColumn) / static_cast<float>(c.texW);
-    if (c.texW > kCaretColumn) mesh.AddRect({x, top - textH, textW, textH}, tint, 0, 0, uMax, 1);
+    const float uMax = static_cast<float>(c.texW - kCaretReserve) / static_cast<float>(c.texW);
+    if (c.texW > kCaretReserve) mesh.AddRect({x, top - textH, textW, textH}, tint, 0, 0, uMax, 1);
     if (showCaret) {
         const float uc = (static_cast<float>(c.texW) - kCaretColumn * 0.5f) / static_cast<float>(c.texW);
         Color cc = caretColor;
