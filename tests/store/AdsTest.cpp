@@ -37,6 +37,9 @@ protected:
 };
 
 TEST_F(AdsTest, TheKeyFollowsTheAgeAndComesFromTheSettings) {
+    // The run's own environment must not decide this test.
+    unsetenv("LUCHA_ADS_APPKEY");
+    unsetenv("LUCHA_ADS_APPKEYCHILDDIRECTED");
     SaveHelper::SetInt(SaveHelper::SaveKeys::IS_ADULT, 1);
     engine::LogCapture log;
     AdsController* ads = MakeController({{"ads", {{"appKey", "key-adult-123"}, {"appKeyChildDirected", "key-kids-456"}}}});
