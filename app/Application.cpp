@@ -20,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/InitializerScene.h"
+#include "game/store/StoreServices.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/SceneRegistry.h"
 
@@ -154,6 +155,8 @@ bool Application::Init() {
     }
     engine::SceneManager::LoadScene(SceneNames::kInitializer);
     m_Runtime->ApplyPendingSceneLoad();
+    // The services the store and adverts speak to, chosen by the configuration.
+    StoreServices::InstallPersistentManagers(m_Config);
     return true;
 }
 
