@@ -169,6 +169,7 @@ Node ParseNode(const json& v, const std::string& where, const std::string& defau
         } else if (k == "gravity") s.gravityModifier = Num(x, w);
         else if (k == "drag") s.drag = Num(x, w);
         else if (k == "wind") s.constantVelocity = ParseVec2(x, w);
+        else if (k == "orbit") s.orbitalSpeed = Num(x, w);
         else if (k == "space")
             s.simulationSpace = ParseEnum<ParticleSpace>(x, w, {{"world", ParticleSpace::World}, {"local", ParticleSpace::Local}});
         else if (k == "unscaledTime") s.useUnscaledTime = x.get<bool>();

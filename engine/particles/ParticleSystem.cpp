@@ -178,15 +178,15 @@ void ParticleSystem::SpawnOne(const Vector2& origin, float cosR, float sinR, flo
     if (s.randomDirection) dirDeg = RandRange(0, 360);
     const float speed = s.startSpeed.Sample();
     Vector2 vel{std::cos(dirDeg * Mathf::Deg2Rad) * speed, std::sin(dirDeg * Mathf::Deg2Rad) * speed};
-    offset = offset * scale;
-    vel = vel * scale;
-    // Into world orientation.
-    const Vector2 ro{offset.x * cosR - offset.y * sinR, offset.x * sinR + offset.y * cosR};
-    const Vector2 rv{vel.x * cosR - vel.y * sinR, vel.x * sinR + vel.y * cosR};
     Particle& p = m_Pool[m_Alive++];
-    const bool world = s.simulationSpace == ParticleSpace::World;
-    p.position = world ? origin + ro : offset;
-    p.velocity = world ? rv : vel;
+    if (s.simulationSpace == ParticleSpace::World) {
+        // Into world orientation and scale; local particles get both when drawn.
+        p.position = origin + Vector2{offset.x * cosR - offset.y * sinR, offset.x * sinR + offset.y * cosR} * scale;
+        p.velocity = Vector2{vel.x * cosR - vel.y * sinR, vel.x * sinR + vel.y * cosR} * scale;
+    } else {
+        p.position = offset;
+        p.velocity = vel;
+    }
     p.age = 0;
     p.lifetime = std::max(0.01f, s.startLifetime.Sample());
     p.size = s.startSize.Sample();
@@ -226,6 +226,19 @@ void ParticleSystem::Step(float dt) {
     // Age and move the live particles; dead ones swap out with the last.
     const Vector2 accel = Vector2{0, -kGravity * s.gravityModifier} + s.constantVelocity;
     const float dragKeep = std::max(0.f, 1 - s.drag * dt);
+    // Orbiting turns positions and velocities about the emitter, so outward
+    // motion spirals instead of drifting sideways.
+    const bool orbits = s.orbitalSpeed != 0;
+    float orbitCos = 1, orbitSin = 0;
+    Vector2 centre;
+    if (orbits) {
+        orbitCos = std::cos(s.orbitalSpeed * Mathf::Deg2Rad * dt);
+        orbitSin = std::sin(s.orbitalSpeed * Mathf::Deg2Rad * dt);
+        if (s.simulationSpace == ParticleSpace::World) {
+            float c, sn, sc;
+            Origin(centre, c, sn, sc);
+        }
+    }
     for (int i = 0; i < m_Alive;) {
         Particle& p = m_Pool[i];
         p.age += dt;
@@ -236,6 +249,12 @@ void ParticleSystem::Step(float dt) {
         p.velocity = (p.velocity + accel * dt) * dragKeep;
         const float speedMul = s.speedOverLifetime.count ? s.speedOverLifetime.Evaluate(p.age / p.lifetime) : 1.f;
         p.position += p.velocity * (speedMul * dt);
+        if (orbits) {
+            const Vector2 r = p.position - centre;
+            p.position = centre + Vector2{r.x * orbitCos - r.y * orbitSin, r.x * orbitSin + r.y * orbitCos};
+            p.velocity = {p.velocity.x * orbitCos - p.velocity.y * orbitSin,
+                          p.velocity.x * orbitSin + p.velocity.y * orbitCos};
+        }
         p.rotation += p.rotationSpeed * dt;
         ++i;
     }

@@ -74,6 +74,7 @@ struct ParticleSettings {
     float gravityModifier = 0;  // times 9.81 units/s^2 downwards
     float drag = 0;             // fraction of speed lost per second
     Vector2 constantVelocity;   // added every second, world units/s^2 (wind)
+    float orbitalSpeed = 0;     // degrees per second around the emitter, counter-clockwise
     ParticleSpace simulationSpace = ParticleSpace::World;
     bool useUnscaledTime = false;
     int maxParticles = 64;      // the pool's fixed capacity

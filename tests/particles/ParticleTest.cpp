@@ -169,6 +169,59 @@ TEST_F(Particles, GravityPullsDownAndLocalSpaceFollowsTheEmitter) {
     Screen::SetSize(540, 960);
 }
 
+TEST_F(Particles, EmitterScaleAppliesOnceAndOrbitsTurnAboutTheEmitter) {
+    // One particle born on a unit circle's rim straight right of its emitter,
+    // at rest, under a parent scaled by 2; after `seconds` it must be lit at
+    // `at` (relative to the emitter) and dark where a wrong scale or turn would put it.
+    Screen::SetSize(90, 160);
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographicSize = 5;
+    cam->backgroundColor = {0, 0, 0, 1};
+    struct Case {
+        ParticleSpace space;
+        float orbit, seconds;
+        Vector2 at, notAt;
+    };
+    const Case cases[] = {
+        {ParticleSpace::World, 0, 0.1f, {2, 0}, {4, 0}},
+        {ParticleSpace::Local, 0, 0.1f, {2, 0}, {4, 0}},
+        {ParticleSpace::World, 90, 1.0f, {0, 2}, {2, 0}},
+        {ParticleSpace::Local, -90, 1.0f, {0, -2}, {2, 0}},
+    };
+    std::vector<std::uint8_t> px;
+    int iw = 0, ih = 0;
+    for (const Case& c : cases) {
+        Transform* parent = GameObject::Create("parent")->transform();
+        parent->SetPosition({-2, 0, 0});
+        parent->SetLocalScale({2, 2, 1});
+        ParticleSettings s = Burst(1, 5);
+        s.startSpeed = 0;
+        s.startSize = 0.5f;
+        s.simulationSpace = c.space;
+        s.orbitalSpeed = c.orbit;
+        s.shape = ParticleShape::Circle;
+        s.radius = 1;
+        s.emitFromEdge = true;
+        s.arc = 0;
+        s.direction = 0;
+        Make(s, parent);
+        Run(c.seconds);
+        ASSERT_TRUE(RenderDevice::RenderOffscreen(px, iw, ih));
+        auto lit = [&](Vector2 rel) {
+            const int x = static_cast<int>(45 + (rel.x - 2) * 16), y = static_cast<int>(80 - rel.y * 16);
+            return px[(static_cast<size_t>(y) * iw + x) * 4] > 100;
+        };
+        const char* space = c.space == ParticleSpace::World ? "world" : "local";
+        EXPECT_TRUE(lit(c.at)) << space << " orbit " << c.orbit;
+        EXPECT_FALSE(lit(c.notAt)) << space << " orbit " << c.orbit;
+        Destroy(parent->gameObject());
+        rt->Frame(kFrame);
+    }
+    Screen::SetSize(540, 960);
+}
+
 // ---------------------------------------------------------------- children
 
 TEST_F(Particles, PlayStopAndClearReachTheChildren) {
