@@ -204,46 +204,119 @@ double TextWidth(cairo_t* cr, std::string_view text, double size, const char* fa
     return ext.x_advance;
 }
 
-void OutlinedText(cairo_t* cr, std::string_view text, double cx, double cy, double maxWidth, const TextStyle& st) {
-    const std::string s(text);
-    double size = st.size;
-    const double w = TextWidth(cr, text, size, st.family);
-    if (w > maxWidth && w > 0) size *= maxWidth / w;
+namespace {
+
+// Draws one line centred on (cx, cy) at `size`, with an outline `outline` px
+// wide outside the glyphs, squeezed horizontally by `squeeze`.
+void DrawTextLine(cairo_t* cr, const std::string& s, double cx, double cy, double size, double outline, double squeeze,
+                  const TextStyle& st) {
     cairo_save(cr);
     SelectFont(cr, st.family, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, s.c_str(), &ext);
-    cairo_font_extents_t fext;
-    cairo_font_extents(cr, &fext);
-    const double x = cx - ext.x_advance / 2;
     // Centre on the cap height so mixed-case and accented texts sit alike.
     cairo_text_extents_t cap;
     cairo_text_extents(cr, "H", &cap);
-    const double y = cy - cap.y_bearing / 2;
-    const double outline = st.outline * size / st.size;
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    if (st.shadow) {
-        cairo_new_path(cr);
-        cairo_move_to(cr, x, y + outline * 0.9);
-        cairo_text_path(cr, s.c_str());
-        SetColor(cr, WithAlpha(palette::kInk, 0.55));
-        cairo_set_line_width(cr, outline * 2);
-        cairo_stroke_preserve(cr);
-        cairo_fill(cr);
-    }
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, squeeze, 1.0);
+    const double x = -ext.x_advance / 2, y = -cap.y_bearing / 2;
     cairo_new_path(cr);
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, s.c_str());
-    SetColor(cr, palette::kInk);
+    cairo_path_t* glyphs = cairo_copy_path(cr);
+    cairo_restore(cr);
+    // Strokes are laid in unsqueezed space so the rim keeps its width.
+    cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, outline * 2);
+    auto glyphPath = [&](double dy) {
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy + dy);
+        cairo_scale(cr, squeeze, 1.0);
+        cairo_append_path(cr, glyphs);
+        cairo_restore(cr);
+    };
+    if (st.shadow) {
+        glyphPath(outline * 0.9);
+        SetColor(cr, WithAlpha(palette::kInk, 0.55));
+        cairo_stroke_preserve(cr);
+        cairo_fill(cr);
+    }
+    glyphPath(0);
+    SetColor(cr, palette::kInk);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y + cap.y_bearing, 0, y);
+    const double top = cy + y + cap.y_bearing, base = cy + y;
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, base);
     cairo_pattern_add_color_stop_rgba(g, 0, st.top.r, st.top.g, st.top.b, st.top.a);
     cairo_pattern_add_color_stop_rgba(g, 1, st.bottom.r, st.bottom.g, st.bottom.b, st.bottom.a);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
+    cairo_path_destroy(glyphs);
     cairo_restore(cr);
+}
+
+constexpr double kLineGap = 0.42;  // between lines of fitted text, in cap heights
+
+double CapHeight(cairo_t* cr, double size, const char* family) {
+    cairo_save(cr);
+    SelectFont(cr, family, size);
+    cairo_text_extents_t cap;
+    cairo_text_extents(cr, "H", &cap);
+    cairo_restore(cr);
+    return -cap.y_bearing;
+}
+
+}  // namespace
+
+void OutlinedText(cairo_t* cr, std::string_view text, double cx, double cy, double maxWidth, const TextStyle& st) {
+    const std::string s(text);
+    double size = st.size;
+    const double w = TextWidth(cr, text, size, st.family);
+    if (w > maxWidth && w > 0) size *= maxWidth / w;
+    DrawTextLine(cr, s, cx, cy, size, st.outline * size / st.size, 1.0, st);
+}
+
+namespace {
+
+struct TextFit {
+    double size = 0, squeeze = 1, cap = 0;
+};
+
+TextFit FitLines(cairo_t* cr, const std::vector<std::string>& lines, double boxW, double capH, const TextStyle& st,
+                 double minSqueeze) {
+    TextFit fit;
+    if (lines.empty()) return fit;
+    const double n = static_cast<double>(lines.size());
+    const double lineCap = capH / (n + kLineGap * (n - 1));
+    fit.size = lineCap / std::max(1e-6, CapHeight(cr, 100, st.family) / 100);
+    double widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, TextWidth(cr, l, fit.size, st.family));
+    // The rim sits outside the glyphs: leave room for it on both sides.
+    const double room = std::max(1.0, boxW - 2 * st.outline);
+    if (widest > room) fit.squeeze = std::max(minSqueeze, room / widest);
+    if (widest * fit.squeeze > room) fit.size *= room / (widest * fit.squeeze);
+    fit.cap = CapHeight(cr, fit.size, st.family);
+    return fit;
+}
+
+}  // namespace
+
+double FittedCap(cairo_t* cr, const std::vector<std::string>& lines, double boxW, double capH, const TextStyle& st,
+                 double minSqueeze) {
+    return FitLines(cr, lines, boxW, capH, st, minSqueeze).cap;
+}
+
+double FittedText(cairo_t* cr, const std::vector<std::string>& lines, double cx, double cy, double boxW, double capH,
+                  const TextStyle& st, double minSqueeze) {
+    const TextFit fit = FitLines(cr, lines, boxW, capH, st, minSqueeze);
+    const double n = static_cast<double>(lines.size());
+    const double pitch = fit.cap * (1 + kLineGap);
+    for (size_t i = 0; i < lines.size(); ++i)
+        DrawTextLine(cr, lines[i], cx, cy + (static_cast<double>(i) - (n - 1) / 2) * pitch, fit.size, st.outline,
+                     fit.squeeze, st);
+    return fit.cap;
 }
 
 double Rng::Next() {

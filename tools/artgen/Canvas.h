@@ -81,6 +81,15 @@ struct TextStyle {
     const char* family = nullptr;  // default: the display font
 };
 void OutlinedText(cairo_t* cr, std::string_view text, double cx, double cy, double maxWidth, const TextStyle& st);
+// Lines of outlined text as large as a box allows: together they are `capH`
+// tall (cap heights plus the gaps) unless the widest line would pass `boxW`;
+// a line is first squeezed horizontally down to `minSqueeze`, then shrunk.
+// `st.outline` is taken in pixels. Returns the cap height used.
+double FittedText(cairo_t* cr, const std::vector<std::string>& lines, double cx, double cy, double boxW, double capH,
+                  const TextStyle& st, double minSqueeze = 0.86);
+// The cap height FittedText would use, without drawing.
+double FittedCap(cairo_t* cr, const std::vector<std::string>& lines, double boxW, double capH, const TextStyle& st,
+                 double minSqueeze = 0.86);
 // Width of a text at a size in the display font.
 double TextWidth(cairo_t* cr, std::string_view text, double size, const char* family = nullptr);
 const char* DisplayFont();

@@ -14,7 +14,13 @@ namespace artgen {
 namespace {
 
 constexpr int kFramePx = 300;  // 1.5 world units at 200 px per unit
-constexpr double kGround = 288;
+constexpr double kGround = 288;  // the floor: shadows, squashes and dust
+constexpr double kSole = 292;    // where the ink of the lowest point ends
+// A fighter is seen at a smaller scale per pixel than a tile or an icon (its
+// frame is 2.7 tiles wide, and lists and portraits shrink it further), so
+// its lines are heavier than kOutline to read at the same weight.
+constexpr double kInk = 7.0;        // silhouette
+constexpr double kInkDetail = 4.5;  // lines inside it: face, muscles, trims
 
 struct Build {
     double thigh, shin, legW, footLen;
@@ -28,14 +34,15 @@ struct Build {
 Build BuildOf(int character) {
     if (character == 0) {
         // Kesto: lean high-flyer in blue tights, white-winged blue mask.
-        return {46, 48, 22, 30, 80, 74, 52, 0, 38, 36, 18, 14, 40,
+        return {46, 46, 28, 34, 76, 90, 62, 0, 40, 38, 24, 19, 46,
                 Hex(0xe9a877), Hex(0x2463e8), Hex(0x2f86ff), Hex(0xffffff), Hex(0xffcc1a),
                 Hex(0x1b48b8), Hex(0xffcc1a), Hex(0xf4f6ff), Hex(0xffcc1a), false};
     }
     // Lumbo: round heavyweight, bare legs, red mask with gold flames.
-    return {36, 38, 32, 34, 86, 100, 118, 34, 36, 34, 27, 18, 38,
+    return {36, 38, 38, 38, 84, 114, 132, 38, 38, 36, 32, 22, 42,
             Hex(0xb9784c), Hex(0xb9784c), Hex(0xe8322a), Hex(0xffc21a), Hex(0x2a1a24),
-            Hex(0x2a1a24), Hex(0xffc21a), Hex(0x2a1a24), Hex(0xffc21a), true};
+            // Trunks and boots in deep crimson: black ones merged with the ink.
+            Hex(0x8e1b2e), Hex(0xffc21a), Hex(0x6a1530), Hex(0xffc21a), true};
 }
 
 enum class Face { Normal, Angry, Shout, Hurt, KO };
@@ -97,17 +104,25 @@ Skeleton Solve(const Build& b, const Pose& p) {
     return s;
 }
 
-// Points that can touch the floor, with their radius.
-std::vector<std::pair<Pt, double>> Contacts(const Build& b, const Skeleton& s) {
-    return {{s.anB, b.legW * 0.55}, {s.anF, b.legW * 0.55}, {s.toeB, b.legW * 0.45}, {s.toeF, b.legW * 0.45},
-            {s.hip + s.up * -(b.legW * 0.4), b.waistW * 0.35},
-            {s.neck, b.chestW * 0.4}, {s.hip + s.up * (b.torsoLen * 0.45), b.chestW * 0.45 + b.belly * 0.6},
-            {s.head, b.headR}, {s.wrB, b.fistR}, {s.wrF, b.fistR}, {s.knB, b.legW * 0.5}, {s.knF, b.legW * 0.5}};
-}
-
 Pt Rotate(Pt p, double deg) {
     const double a = deg * M_PI / 180, c = std::cos(a), sn = std::sin(a);
     return {p.x * c - p.y * sn, p.x * sn + p.y * c};
+}
+
+// Points that can touch the floor or the frame's edge, with the radius their
+// ink reaches: limbs carry kInk beyond their half width, outlined shapes half
+// of it (their stroke is centred on the edge).
+std::vector<std::pair<Pt, double>> Contacts(const Build& b, const Skeleton& s) {
+    const double limb = kInk, shape = kInk / 2, R = b.headR;
+    return {{s.anB, b.legW * 0.5 + limb}, {s.anF, b.legW * 0.5 + limb}, {s.toeB, b.legW * 0.4 + limb},
+            {s.toeF, b.legW * 0.4 + limb}, {s.hip + s.up * -(b.legW * 0.4), b.waistW * 0.35 + shape},
+            {s.neck, b.chestW * 0.4 + shape}, {s.hip + s.up * (b.torsoLen * 0.45), b.chestW * 0.45 + b.belly * 0.6 + shape},
+            {s.head, b.headR + shape}, {s.wrB, b.fistR + limb}, {s.wrF, b.fistR + limb},
+            {s.knB, b.legW * 0.5 + limb}, {s.knF, b.legW * 0.5 + limb},
+            // The heavyweight's crest spikes (the high-flyer's mask laces).
+            {s.head + Rotate(b.heavy ? Pt{0.05 * R, -1.3 * R} : Pt{-1.45 * R, 0.7 * R}, s.headRot), limb},
+            {s.head + Rotate(b.heavy ? Pt{-0.4 * R, -1.15 * R} : Pt{-1.2 * R, 0.3 * R}, s.headRot), limb},
+            {s.head + Rotate(b.heavy ? Pt{0.5 * R, -1.2 * R} : Pt{-0.9 * R, 0.1 * R}, s.headRot), limb}};
 }
 
 // --- drawing ---
@@ -124,7 +139,7 @@ void Limb(cairo_t* cr, const std::vector<Pt>& pts, double w, Color fill, bool in
     path(cr);
     if (ink) {
         SetColor(cr, palette::kInk);
-        cairo_set_line_width(cr, w + 2 * kOutline);
+        cairo_set_line_width(cr, w + 2 * kInk);
     } else {
         SetColor(cr, fill);
         cairo_set_line_width(cr, w);
@@ -150,7 +165,7 @@ void DrawArm(cairo_t* cr, const Build& b, Pt sh, Pt el, Pt wr, bool back) {
     const double dk = back ? 0.2 : 0;
     const std::vector<Pt> arm{sh, el, wr};
     Limb(cr, arm, b.armW, {}, true);
-    CirclePath(cr, wr.x, wr.y, b.fistR + kOutline);
+    CirclePath(cr, wr.x, wr.y, b.fistR + kInk);
     SetColor(cr, palette::kInk);
     cairo_fill(cr);
     Limb(cr, arm, b.armW, Darken(b.skin, dk), false);
@@ -187,14 +202,14 @@ void DrawLeg(cairo_t* cr, const Build& b, Pt hip, Pt kn, Pt an, Pt toe, bool bac
     cairo_move_to(cr, bootTop.x - n.x * b.legW * 0.5, bootTop.y - n.y * b.legW * 0.5);
     cairo_line_to(cr, bootTop.x + n.x * b.legW * 0.5, bootTop.y + n.y * b.legW * 0.5);
     SetColor(cr, Darken(b.bands, dk));
-    cairo_set_line_width(cr, 6);
+    cairo_set_line_width(cr, 7);
     cairo_stroke(cr);
     cairo_restore(cr);
     if (b.heavy) {
         // Knee pad.
         CirclePath(cr, kn.x, kn.y, b.legW * 0.55);
         SetColor(cr, palette::kInk);
-        cairo_set_line_width(cr, kOutline);
+        cairo_set_line_width(cr, kInk);
         cairo_stroke_preserve(cr);
         SetColor(cr, Darken(b.mask, dk));
         cairo_fill(cr);
@@ -208,7 +223,7 @@ void DrawLeg(cairo_t* cr, const Build& b, Pt hip, Pt kn, Pt an, Pt toe, bool bac
         cairo_line_to(cr, m.x - 3, m.y + 4);
         cairo_line_to(cr, c.x, c.y);
         SetColor(cr, Darken(b.trunksAccent, dk));
-        cairo_set_line_width(cr, 4);
+        cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
         cairo_restore(cr);
     }
@@ -241,11 +256,11 @@ void DrawTorso(cairo_t* cr, const Build& b, const Skeleton& s, double breath, do
     cairo_translate(cr, s.hip.x, s.hip.y);
     cairo_rotate(cr, leanDeg * M_PI / 180);
     const double L = b.torsoLen;
-    GlossShape(cr, [&](cairo_t* c) { TorsoPath(c, b, breath); }, b.skin, -L, 10);
+    GlossShape(cr, [&](cairo_t* c) { TorsoPath(c, b, breath); }, b.skin, -L, 10, kInk);
     // Muscle lines: pecs and, on the heavyweight, the belly's curve.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     SetColor(cr, WithAlpha(Darken(b.skin, 0.45), 0.8));
-    cairo_set_line_width(cr, 3);
+    cairo_set_line_width(cr, kInkDetail);
     cairo_new_path(cr);
     cairo_arc(cr, -b.chestW * 0.14, -L * 0.72, b.chestW * 0.16, 0.3, 2.2);
     cairo_stroke(cr);
@@ -269,13 +284,13 @@ void DrawTorso(cairo_t* cr, const Build& b, const Skeleton& s, double breath, do
         cairo_curve_to(c, -ww - 2, 16, -ww - 3, 4, -ww - 1, -L * 0.16);
         cairo_close_path(c);
     };
-    GlossShape(cr, trunks, b.trunks, -L * 0.2, 22);
+    GlossShape(cr, trunks, b.trunks, -L * 0.2, 22, kInk);
     FlatShape(cr, [&](cairo_t* c) { RoundRectPath(c, -ww - 2, -L * 0.2, ww * 2 + 4 + b.belly * 0.15, 11, 4); },
-              b.trunksAccent);
+              b.trunksAccent, kInk);
     if (b.heavy) {
         // Championship belt buckle.
         GlossShape(cr, [&](cairo_t* c) { RoundRectPath(c, 4, -L * 0.26, 30, 20, 6); }, palette::kGold, -L * 0.26,
-                   -L * 0.26 + 20);
+                   -L * 0.26 + 20, kInkDetail);
         std::vector<std::pair<double, double>> st;
         StarPoints(st, 19, -L * 0.26 + 10, 5, 7, 3);
         RoundedPolygonPath(cr, st, 1);
@@ -291,7 +306,7 @@ void Eye(cairo_t* cr, double x, double y, double r, Face face, bool front) {
             cairo_save(cr);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             SetColor(cr, palette::kInk);
-            cairo_set_line_width(cr, 4);
+            cairo_set_line_width(cr, 5);
             cairo_move_to(cr, x - r * 0.7, y - r * 0.7);
             cairo_line_to(cr, x + r * 0.7, y + r * 0.7);
             cairo_move_to(cr, x + r * 0.7, y - r * 0.7);
@@ -305,7 +320,7 @@ void Eye(cairo_t* cr, double x, double y, double r, Face face, bool front) {
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
             SetColor(cr, palette::kInk);
-            cairo_set_line_width(cr, 4);
+            cairo_set_line_width(cr, 5);
             const double d = front ? -1 : 1;
             cairo_move_to(cr, x - d * r * 0.7, y - r * 0.6);
             cairo_line_to(cr, x + d * r * 0.5, y);
@@ -325,7 +340,7 @@ void Eye(cairo_t* cr, double x, double y, double r, Face face, bool front) {
     SetColor(cr, palette::kWhite);
     cairo_fill_preserve(cr);
     SetColor(cr, palette::kInk);
-    cairo_set_line_width(cr, 3);
+    cairo_set_line_width(cr, 3.5);
     cairo_stroke(cr);
     CirclePath(cr, x + r * 0.35, y + r * 0.05, r * 0.45);
     SetColor(cr, palette::kInk);
@@ -338,7 +353,7 @@ void Eye(cairo_t* cr, double x, double y, double r, Face face, bool front) {
         cairo_save(cr);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         SetColor(cr, palette::kInk);
-        cairo_set_line_width(cr, 5);
+        cairo_set_line_width(cr, 6);
         const double d = front ? 1 : -1;
         cairo_move_to(cr, x - d * r * 1.0, y - r * 1.25);
         cairo_line_to(cr, x + d * r * 0.8, y - r * 0.6);
@@ -357,17 +372,17 @@ void DrawHead(cairo_t* cr, const Build& b, const Skeleton& s, Face face) {
         std::vector<std::pair<double, double>> crest{{-R * 0.55, -R * 0.7}, {-R * 0.4, -R * 1.25}, {-R * 0.15, -R * 0.85},
                                                     {R * 0.05, -R * 1.4},   {R * 0.25, -R * 0.9},  {R * 0.5, -R * 1.3},
                                                     {R * 0.6, -R * 0.6}};
-        GlossShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, crest, 3); }, b.maskAccent, -R * 1.4, -R * 0.6);
+        GlossShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, crest, 3); }, b.maskAccent, -R * 1.4, -R * 0.6, kInk);
     } else {
         // Mask laces trailing at the back.
         InkStroke(cr, [&](cairo_t* c) {
             cairo_move_to(c, -R * 0.8, R * 0.1);
             cairo_curve_to(c, -R * 1.2, R * 0.2, -R * 1.3, R * 0.5, -R * 1.45, R * 0.7);
-        }, b.maskAccent, 5);
+        }, b.maskAccent, 5, kInk);
     }
-    GlossShape(cr, [&](cairo_t* c) { CirclePath(c, 0, 0, R); }, b.mask, -R, R);
+    GlossShape(cr, [&](cairo_t* c) { CirclePath(c, 0, 0, R); }, b.mask, -R, R, kInk);
     cairo_save(cr);
-    CirclePath(cr, 0, 0, R - kOutline / 2);
+    CirclePath(cr, 0, 0, R - kInk / 2);
     cairo_clip(cr);
     // Mouth opening of the mask: skin chin.
     cairo_save(cr);
@@ -378,7 +393,7 @@ void DrawHead(cairo_t* cr, const Build& b, const Skeleton& s, Face face) {
     SetColor(cr, b.skin);
     cairo_fill_preserve(cr);
     SetColor(cr, palette::kInk);
-    cairo_set_line_width(cr, 3);
+    cairo_set_line_width(cr, kInkDetail);
     cairo_stroke(cr);
     // Eye patches: white wings on the high-flyer, gold flames on the heavyweight.
     for (int e = 0; e < 2; ++e) {
@@ -396,7 +411,7 @@ void DrawHead(cairo_t* cr, const Build& b, const Skeleton& s, Face face) {
                      {ex + R * 0.14 * k, ey - R * 0.18 * k}, {ex + R * 0.38 * k, ey - R * 0.34 * k},
                      {ex + R * 0.34 * k, ey + R * 0.2 * k}};
         }
-        FlatShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, patch, 3); }, b.maskAccent, 3);
+        FlatShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, patch, 3); }, b.maskAccent, kInkDetail);
         Eye(cr, ex, ey - R * 0.02, R * 0.17 * k, face, e == 0);
     }
     // Forehead emblem.
@@ -404,7 +419,7 @@ void DrawHead(cairo_t* cr, const Build& b, const Skeleton& s, Face face) {
         std::vector<std::pair<double, double>> bolt{{R * 0.2, -R * 0.95}, {-R * 0.02, -R * 0.52}, {R * 0.14, -R * 0.52},
                                                    {R * 0.0, -R * 0.22}, {R * 0.34, -R * 0.64}, {R * 0.18, -R * 0.64},
                                                    {R * 0.34, -R * 0.95}};
-        FlatShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, bolt, 1.5); }, b.maskTrim, 3);
+        FlatShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, bolt, 1.5); }, b.maskTrim, 3.5);
     }
     // Mouth.
     const double mx = R * 0.55, my = R * 0.66;
@@ -428,14 +443,14 @@ void DrawHead(cairo_t* cr, const Build& b, const Skeleton& s, Face face) {
             SetColor(cr, Hex(0x5a1020));
             cairo_fill_preserve(cr);
             SetColor(cr, palette::kInk);
-            cairo_set_line_width(cr, 3);
+            cairo_set_line_width(cr, kInkDetail);
             cairo_stroke(cr);
             break;
         case Face::KO:
             cairo_move_to(cr, mx - R * 0.15, my + R * 0.08);
             cairo_line_to(cr, mx + R * 0.2, my + R * 0.08);
             SetColor(cr, palette::kInk);
-            cairo_set_line_width(cr, 3);
+            cairo_set_line_width(cr, kInkDetail);
             cairo_stroke(cr);
             FlatShape(cr, [&](cairo_t* c) { RoundRectPath(c, mx, my + R * 0.08, R * 0.16, R * 0.2, R * 0.08); },
                       Hex(0xff7a9a), 2.5);
@@ -448,7 +463,7 @@ void DrawHead(cairo_t* cr, const Build& b, const Skeleton& s, Face face) {
             cairo_new_path(cr);
             cairo_arc(cr, mx, my - R * 0.04, R * 0.18, 0.4, 2.6);
             SetColor(cr, palette::kInk);
-            cairo_set_line_width(cr, 3);
+            cairo_set_line_width(cr, kInkDetail);
             cairo_stroke(cr);
             break;
     }
@@ -457,7 +472,7 @@ void DrawHead(cairo_t* cr, const Build& b, const Skeleton& s, Face face) {
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, R * 0.88, -2.6, -0.5);
     SetColor(cr, WithAlpha(b.maskTrim, 0.9));
-    cairo_set_line_width(cr, 4);
+    cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
     cairo_restore(cr);
     cairo_restore(cr);
@@ -473,8 +488,9 @@ void DrawFigure(cairo_t* cr, const Build& b, const Pose& p, const Skeleton& s) {
 }
 
 // Places the figure: feet (or whatever lies lowest) on the floor, centred.
+// `scale` applies about the soles' point below the frame's centre.
 struct Placement {
-    double tx = 0, ty = 0;
+    double tx = 0, ty = 0, scale = 1;
 };
 Placement Place(const Build& b, const Pose& p, const Skeleton& s, double w, double rightRoom = 0) {
     double lowest = -1e9, highest = 1e9, minX = 1e9, maxX = -1e9;
@@ -485,16 +501,21 @@ Placement Place(const Build& b, const Pose& p, const Skeleton& s, double w, doub
         minX = std::min(minX, q.x - r);
         maxX = std::max(maxX, q.x + r);
     }
-    // The crest and the outline reach a little past the contact circles.
-    highest -= b.heavy ? b.headR * 0.5 : 8;
+    const double margin = 4;
     Placement pl;
-    pl.ty = kGround - lowest - p.air;
+    // A pose that would leave the frame shrinks a little rather than being
+    // cropped or sinking below the floor; jumps give up height first.
+    const double roomW = w - 2 * margin - rightRoom, roomH = kSole - margin;
+    pl.scale = std::min({1.0, roomW / ((maxX - minX) * p.sx), roomH / ((lowest - highest) * p.sy)});
+    const double kx = pl.scale * p.sx, ky = pl.scale * p.sy;
+    pl.ty = kSole - lowest - p.air;
     pl.tx = std::abs(p.rot) > 20 ? w / 2 - (minX + maxX) / 2 + p.x : w / 2 + p.x;
-    // Jumps and lunges stay inside the frame.
-    const double margin = 6;
-    if (pl.ty + highest < margin) pl.ty = margin - highest;
-    if (pl.tx + maxX > w - margin - rightRoom) pl.tx = w - margin - rightRoom - maxX;
-    if (pl.tx + minX < margin) pl.tx = margin - minX;
+    // Limits in unscaled figure space: a point at X lands at w/2 + kx (X - w/2).
+    const double top = kSole + (margin - kSole) / ky;
+    const double left = w / 2 + (margin - w / 2) / kx, right = w / 2 + (w - margin - rightRoom - w / 2) / kx;
+    if (pl.ty + highest < top) pl.ty = top - highest;
+    if (pl.tx + maxX > right) pl.tx = right - maxX;
+    if (pl.tx + minX < left) pl.tx = left - minX;
     return pl;
 }
 
@@ -503,13 +524,13 @@ Placement Place(const Build& b, const Pose& p, const Skeleton& s, double w, doub
 void Burst(cairo_t* cr, double x, double y, double r, Color fill, int spikes, double seedRot) {
     std::vector<std::pair<double, double>> pts;
     StarPoints(pts, x, y, spikes, r, r * 0.55, seedRot);
-    GlossShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, pts, 2); }, fill, y - r, y + r);
+    GlossShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, pts, 2); }, fill, y - r, y + r, kInk);
 }
 
 void SmallStar(cairo_t* cr, double x, double y, double r, Color c) {
     std::vector<std::pair<double, double>> pts;
     StarPoints(pts, x, y, 5, r, r * 0.45);
-    FlatShape(cr, [&](cairo_t* cc) { RoundedPolygonPath(cc, pts, 1.5); }, c, 3);
+    FlatShape(cr, [&](cairo_t* cc) { RoundedPolygonPath(cc, pts, 1.5); }, c, 3.5);
 }
 
 void Drop(cairo_t* cr, double x, double y, double r, Color c) {
@@ -519,7 +540,7 @@ void Drop(cairo_t* cr, double x, double y, double r, Color c) {
         cairo_arc(cc, x, y, r, 0, M_PI);
         cairo_curve_to(cc, x - r, y - r * 0.4, x - r * 0.4, y - r * 0.8, x, y - r * 1.8);
         cairo_close_path(cc);
-    }, c, 3);
+    }, c, 3.5);
 }
 
 // World-themed impact at a blow's contact point (the hit frames carry it).
@@ -549,7 +570,7 @@ void Impact(cairo_t* cr, int world, double x, double y, double strength) {
                 cairo_save(cr);
                 cairo_translate(cr, x + rng.Range(-r * 1.3, r * 1.3), y + rng.Range(-r * 1.3, r * 0.6));
                 cairo_rotate(cr, rng.Range(0, M_PI));
-                FlatShape(cr, [](cairo_t* c) { cairo_rectangle(c, -6, -3, 12, 6); }, conf[i % 4], 2.5);
+                FlatShape(cr, [](cairo_t* c) { cairo_rectangle(c, -6, -3, 12, 6); }, conf[i % 4], 3.5);
                 cairo_restore(cr);
             }
             break;
@@ -563,7 +584,7 @@ void Impact(cairo_t* cr, int world, double x, double y, double strength) {
                 const double px = x + std::cos(a) * r, py = y + std::sin(a) * r;
                 std::vector<std::pair<double, double>> shard{
                     {px - 7, py + 4}, {px + rng.Range(-2, 3), py - 9}, {px + 8, py + 2}, {px + 1, py + 7}};
-                FlatShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, shard, 1.5); }, Hex(0x9c8b72), 3);
+                FlatShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, shard, 1.5); }, Hex(0x9c8b72), 3.5);
             }
             break;
         }
@@ -579,7 +600,7 @@ void Impact(cairo_t* cr, int world, double x, double y, double strength) {
                     cairo_line_to(c, 6, -r * 0.85);
                     cairo_line_to(c, -4, -r * 1.05);
                     cairo_line_to(c, 3, -r * 1.45);
-                }, Hex(0xd27dff), 5);
+                }, Hex(0xd27dff), 5, kInk);
                 cairo_restore(cr);
             }
             break;
@@ -595,7 +616,7 @@ void SpeedLines(cairo_t* cr, double x, double y, double len) {
         cairo_line_to(cr, x - len * 0.3, y + i * 16);
     }
     cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-    cairo_set_line_width(cr, 5);
+    cairo_set_line_width(cr, 6);
     cairo_stroke_preserve(cr);
     cairo_restore(cr);
     cairo_new_path(cr);
@@ -610,7 +631,7 @@ void DizzyStars(cairo_t* cr, double x, double y, double phase) {
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
-    cairo_set_line_width(cr, 2);
+    cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     for (int i = 0; i < 3; ++i) {
         const double a = phase + i * 2 * M_PI / 3;
@@ -637,7 +658,7 @@ void Slime(cairo_t* cr, const Build& b, const Skeleton& s, int frame, Color c) {
         }
         cairo_close_path(cc);
     };
-    GlossShape(cr, blob, WithAlpha(c, 0.95), h.y - R * 1.3, h.y + R);
+    GlossShape(cr, blob, WithAlpha(c, 0.95), h.y - R * 1.3, h.y + R, kInk);
     if (frame >= 1) {
         // Drops falling from the shoulders.
         Drop(cr, s.shF.x + 8, s.shF.y + 20 * frame, 6, c);
@@ -652,10 +673,11 @@ Pose Idle(int f) {
     const double k[4] = {0, 1, 2, 1};
     const double t = k[f];
     p.lean = 6 + t;
-    p.armB[0] = 25 + t * 2;
-    p.armB[1] = 125 + t * 2;
-    p.armF[0] = 40 + t * 2;
-    p.armF[1] = 115 + t * 2;
+    // Guard held in front of the chest, so the fists do not hide the mask.
+    p.armB[0] = 22 + t * 2;
+    p.armB[1] = 108 + t * 2;
+    p.armF[0] = 34 + t * 2;
+    p.armF[1] = 96 + t * 2;
     p.legB[0] = -18 - t * 2;
     p.legB[1] = 12 + t * 4;
     p.legF[0] = 22 + t * 2;
@@ -743,7 +765,7 @@ Pose Defeat(int f) {
 Pt ContactOf(int move, const Skeleton& s, const Build& b) {
     switch (move) {
         case 0: return s.toeF + Pt{0, 4};
-        case 1: return s.hip + Pt{b.waistW * 0.2, b.legW};
+        case 1: return s.hip + Pt{b.waistW * 0.5, b.legW * 0.2};
         case 2: return s.head + s.fwd * (b.headR * 1.2);
         default: return s.head + Pt{b.headR * 1.3, b.headR * 0.6};
     }
@@ -760,7 +782,7 @@ void RenderFighter(cairo_t* cr, int character, const Pose& p, int world, Extra e
     if (p.air < 90) {
         cairo_save(cr);
         cairo_translate(cr, w / 2 + p.x * 0.5, kGround - 2);
-        cairo_scale(cr, 62 + (b.heavy ? 22 : 0) - p.air * 0.3, 9);
+        cairo_scale(cr, 72 + (b.heavy ? 24 : 0) - p.air * 0.3, 9);
         CirclePath(cr, 0, 0, 1);
         cairo_restore(cr);
         cairo_set_source_rgba(cr, 0.1, 0.02, 0.15, 0.28);
@@ -768,10 +790,10 @@ void RenderFighter(cairo_t* cr, int character, const Pose& p, int world, Extra e
     }
     if (extra == Extra::Lunge) SpeedLines(cr, pl.tx - 10, pl.ty - b.torsoLen * 0.9, 80);
     cairo_save(cr);
-    // Squash about the floor below the figure.
-    cairo_translate(cr, w / 2, kGround);
-    cairo_scale(cr, p.sx, p.sy);
-    cairo_translate(cr, -w / 2, -kGround);
+    // Squash about the soles, so the feet keep their row.
+    cairo_translate(cr, w / 2, kSole);
+    cairo_scale(cr, p.sx * pl.scale, p.sy * pl.scale);
+    cairo_translate(cr, -w / 2, -kSole);
     cairo_translate(cr, pl.tx, pl.ty);
     cairo_rotate(cr, p.rot * M_PI / 180);
     DrawFigure(cr, b, p, s);
@@ -794,7 +816,8 @@ void RenderFighter(cairo_t* cr, int character, const Pose& p, int world, Extra e
     cairo_restore(cr);
     if (extra == Extra::Dust) {
         for (int i = 0; i < 5; ++i) {
-            CirclePath(cr, 40 + i * 55, kGround - 8 - (i % 2) * 8, 12 + (i % 3) * 4);
+            const double r = 12 + (i % 3) * 4;
+            CirclePath(cr, 40 + i * 55, kGround + 2 - r - (i % 2) * 6, r);
             cairo_set_source_rgba(cr, 0.95, 0.92, 0.85, 0.75);
             cairo_fill(cr);
         }

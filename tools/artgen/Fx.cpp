@@ -23,9 +23,9 @@ SpriteDef Sprite(std::string name, int w, int h, DrawFn fn) {
 
 Color CharacterColor(int c) { return c == 0 ? palette::kBlue : palette::kRed; }
 
-void ComicBurst(cairo_t* cr, double w, double h, Color c, int spikes) {
+void ComicBurst(cairo_t* cr, double w, double h, Color c, int spikes, double inner = 0.78) {
     std::vector<std::pair<double, double>> st;
-    StarPoints(st, 0, 0, spikes, 1.0, 0.78, -90);
+    StarPoints(st, 0, 0, spikes, 1.0, inner, -90);
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, w / 2 - 6, h / 2 - 6);
@@ -37,13 +37,29 @@ void ComicBurst(cairo_t* cr, double w, double h, Color c, int spikes) {
     cairo_path_destroy(p);
 }
 
+// The move's name as large as the burst allows: long names break into two
+// lines when that makes the letters taller than one squeezed line would.
 void MoveName(cairo_t* cr, int w, int h, std::string_view text, int character) {
-    ComicBurst(cr, w, h, character == 0 ? palette::kYellow : palette::kOrange, 18);
+    ComicBurst(cr, w, h, character == 0 ? palette::kYellow : palette::kOrange, 18, 0.84);
     TextStyle st;
-    st.size = h * 0.4;
     st.top = palette::kWhite;
     st.bottom = Lighten(CharacterColor(character), 0.2);
-    OutlinedText(cr, text, w / 2.0, h / 2.0, w * 0.78, st);
+    st.outline = 8;
+    const std::string name(text);
+    std::vector<std::string> lines{name};
+    const double boxW = w * 0.8, oneCap = h * 0.4, twoCap = h * 0.64;
+    const size_t mid = name.size() / 2;
+    size_t cut = std::string::npos;
+    for (size_t i = name.find(' '); i != std::string::npos; i = name.find(' ', i + 1))
+        if (cut == std::string::npos || (i > mid ? i - mid : mid - i) < (cut > mid ? cut - mid : mid - cut)) cut = i;
+    if (cut != std::string::npos) {
+        const std::vector<std::string> two{name.substr(0, cut), name.substr(cut + 1)};
+        if (FittedCap(cr, two, boxW * 0.9, twoCap, st) > FittedCap(cr, lines, boxW, oneCap, st) * 1.1) {
+            FittedText(cr, two, w / 2.0, h / 2.0, boxW * 0.9, twoCap, st);
+            return;
+        }
+    }
+    FittedText(cr, lines, w / 2.0, h / 2.0, boxW, oneCap, st);
 }
 
 void SoftDot(cairo_t* cr, double cx, double cy, double r, double alpha) {

@@ -58,36 +58,71 @@ void ButtonFace(cairo_t* cr, double w, double h, Color c, double r) {
     GlossShape(cr, [&](cairo_t* cc) { RoundRectPath(cc, 3, 3, w - 6, h - 6 - lip, r); }, c, 3, h - lip);
 }
 
-void Ribbon(cairo_t* cr, double w, double h, Color c) {
-    // Folded tails behind, then the band.
-    const double t = h * 0.28;
-    for (int side = -1; side <= 1; side += 2) {
-        const double x0 = side < 0 ? 4 : w - 4, x1 = side < 0 ? w * 0.16 : w * 0.84;
-        FlatShape(cr, [&](cairo_t* cc) {
-            cairo_move_to(cc, x0, t + h * 0.12);
-            cairo_line_to(cc, x1, t + h * 0.12);
-            cairo_line_to(cc, x1, h - 6);
-            cairo_line_to(cc, x0, h - 6);
-            cairo_line_to(cc, x0 + side * -h * 0.18, (t + h) / 2 + 3);
-            cairo_close_path(cc);
-        }, Darken(c, 0.3));
-    }
-    GlossShape(cr, [&](cairo_t* cc) {
-        cairo_move_to(cc, w * 0.1, 6);
-        cairo_curve_to(cc, w * 0.35, 0, w * 0.65, 0, w * 0.9, 6);
-        cairo_line_to(cc, w * 0.9, h - t);
-        cairo_curve_to(cc, w * 0.65, h - t - 6, w * 0.35, h - t - 6, w * 0.1, h - t);
-        cairo_close_path(cc);
-    }, c, 0, h - t);
+// Ribbon band geometry shared by the drawing and the text inside it.
+struct RibbonBand {
+    double x0, x1, top, bottom, arch;
+};
+RibbonBand BandOf(double w, double h) { return {w * 0.07, w * 0.93, 8, h - 30, 6}; }
+
+void BandPath(cairo_t* cr, const RibbonBand& b, double inset) {
+    const double x0 = b.x0 + inset, x1 = b.x1 - inset, t = b.top + inset, bt = b.bottom - inset;
+    const double w = x1 - x0;
+    cairo_move_to(cr, x0, t + b.arch);
+    cairo_curve_to(cr, x0 + w * 0.3, t - b.arch * 0.3, x1 - w * 0.3, t - b.arch * 0.3, x1, t + b.arch);
+    cairo_line_to(cr, x1, bt);
+    cairo_curve_to(cr, x1 - w * 0.3, bt - b.arch * 1.3, x0 + w * 0.3, bt - b.arch * 1.3, x0, bt);
+    cairo_close_path(cr);
 }
 
+void Ribbon(cairo_t* cr, double w, double h, Color c) {
+    const RibbonBand band = BandOf(w, h);
+    // Notched tails behind both ends, hanging lower than the band.
+    for (int side = -1; side <= 1; side += 2) {
+        const double outer = side < 0 ? 4 : w - 4, inner = side < 0 ? band.x0 + 46 : band.x1 - 46;
+        const double t = band.top + 34, bt = h - 6;
+        FlatShape(cr, [&](cairo_t* cc) {
+            cairo_move_to(cc, inner, t);
+            cairo_line_to(cc, outer, t);
+            cairo_line_to(cc, outer - side * 22, (t + bt) / 2);
+            cairo_line_to(cc, outer, bt);
+            cairo_line_to(cc, inner, bt);
+            cairo_close_path(cc);
+        }, Darken(c, 0.3));
+        // The fold where the tail turns under the band.
+        FlatShape(cr, [&](cairo_t* cc) {
+            const double x = side < 0 ? band.x0 : band.x1;
+            cairo_move_to(cc, x, band.bottom - 4);
+            cairo_line_to(cc, x - side * 22, bt);
+            cairo_line_to(cc, x + side * 4, bt);
+            cairo_line_to(cc, x + side * 4, band.bottom - 4);
+            cairo_close_path(cc);
+        }, Darken(c, 0.5));
+    }
+    GlossShape(cr, [&](cairo_t* cc) { BandPath(cc, band, 0); }, c, band.top, band.bottom);
+    // Stitching along both edges.
+    cairo_save(cr);
+    cairo_new_path(cr);
+    BandPath(cr, band, 9);
+    const double dash[2] = {10, 7};
+    cairo_set_dash(cr, dash, 2, 0);
+    SetColor(cr, WithAlpha(Lighten(c, 0.55), 0.85));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// Bold outlined text filling the ribbon's band: the banners show at 200-280
+// canvas units wide, so the letters must carry at a glance.
 void Banner(cairo_t* cr, int w, int h, std::string_view text, Color ribbon, Color top, Color bottom) {
     Ribbon(cr, w, h, ribbon);
+    const RibbonBand band = BandOf(w, h);
     TextStyle st;
-    st.size = h * 0.42;
     st.top = top;
     st.bottom = bottom;
-    OutlinedText(cr, text, w / 2.0, h * 0.34, w * 0.74, st);
+    st.outline = 9;
+    const double bandH = band.bottom - band.top;
+    FittedText(cr, {std::string(text)}, w / 2.0, band.top + bandH / 2 - band.arch * 0.2, (band.x1 - band.x0) * 0.94,
+               bandH * 0.6, st);
 }
 
 // --- icons: white glyphs with the ink outline, to sit on any button ---
