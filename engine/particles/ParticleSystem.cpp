@@ -306,6 +306,8 @@ void ParticleSystem::Render(RenderContext& context, const CameraView& view) {
     const bool local = s.simulationSpace == ParticleSpace::Local;
     const int frames = static_cast<int>(s.frames.size());
     int quads = 0;
+    int largest = 0;
+    float largestExtent = 0;
     for (int i = 0; i < m_Alive; ++i) {
         const Particle& p = m_Pool[i];
         const float t = p.age / p.lifetime;
@@ -345,6 +347,11 @@ void ParticleSystem::Render(RenderContext& context, const CameraView& view) {
             ax = Vector2{ca, -sa} * hw;
             ay = Vector2{-sa, -ca} * hh;
         }
+        const float extent = ax.sqrMagnitude() + ay.sqrMagnitude();
+        if (extent > largestExtent) {
+            largestExtent = extent;
+            largest = quads;
+        }
         const float u0 = spr->u0(), v0 = spr->v0(), u1 = spr->u1(), v1 = spr->v1();
         Vertex* v = &m_Vertices[static_cast<size_t>(quads) * 4];
         v[0] = {c - ax - ay, k, {u0, v1}};
@@ -354,6 +361,10 @@ void ParticleSystem::Render(RenderContext& context, const CameraView& view) {
         ++quads;
     }
     if (quads == 0) return;
+    // The draw call samples the mip level its first quad needs; a particle
+    // just born (or nearly dead) there would blur every other one into blocks.
+    if (largest != 0)
+        std::swap_ranges(m_Vertices.begin(), m_Vertices.begin() + 4, m_Vertices.begin() + largest * 4);
     context.DrawGeometry(base->texture.get(), m_Vertices.data(), quads * 4, m_Indices.data(), quads * 6, s.blend);
 }
 

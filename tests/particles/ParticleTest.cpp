@@ -13,6 +13,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace {
 
@@ -219,6 +220,40 @@ TEST_F(Particles, EmitterScaleAppliesOnceAndOrbitsTurnAboutTheEmitter) {
         Destroy(parent->gameObject());
         rt->Frame(kFrame);
     }
+    Screen::SetSize(540, 960);
+}
+
+TEST_F(Particles, ATinyParticleDrawnFirstLeavesTheLargeOnesSharp) {
+    // One draw call samples one mip level; a speck first in the pool must not
+    // make a large soft circle come out in coarse steps.
+    Screen::SetSize(90, 160);
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographicSize = 5;
+    cam->backgroundColor = {0, 0, 0, 1};
+    SpriteAtlasPtr atlas = SpriteAtlas::Create("big-soft", Texture::SoftCircle(512), 512);
+    Sprite soft;
+    soft.name = "big_soft";
+    soft.rect = {0, 0, 512, 512};
+    ParticleSettings s;
+    s.playOnAwake = false;
+    s.startSpeed = 0;
+    s.startLifetime = 10;
+    s.maxParticles = 4;
+    s.sprite = atlas->Add(std::move(soft));
+    ParticleSystem* ps = Make(s);
+    rt->Frame(kFrame);
+    ps->main().startSize = 0.05f;
+    ps->Emit(1);
+    ps->main().startSize = 5;  // 80 pixels
+    ps->Emit(1);
+    std::vector<std::uint8_t> px;
+    int iw = 0, ih = 0;
+    ASSERT_TRUE(RenderDevice::RenderOffscreen(px, iw, ih));
+    std::set<int> shades;  // along the radius: a smooth falloff has many
+    for (int x = 45; x < 45 + 38; ++x) shades.insert(px[(static_cast<size_t>(80) * iw + x) * 4]);
+    EXPECT_GE(shades.size(), 16u);
     Screen::SetSize(540, 960);
 }
 
