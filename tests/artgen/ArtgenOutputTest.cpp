@@ -229,6 +229,93 @@ TEST_F(ArtgenOutput, BoardAndFighterSpritesFitTheWorldScale) {
     EXPECT_GE(fighter->worldSize().y, 1.0f);
 }
 
+// Alpha of a sprite's pixels, from the sprite's top-left corner.
+struct SpriteAlpha {
+    const engine::Texture& tex;
+    engine::RectInt rect;
+    int operator()(int x, int y) const {
+        return tex.pixels()[(static_cast<size_t>(rect.y + y) * tex.width() + static_cast<size_t>(rect.x + x)) * 4 + 3];
+    }
+};
+
+TEST_F(ArtgenOutput, SpriteEdgesAreAntialiased) {
+    // Where a sprite meets the clear background, antialiased drawing leaves
+    // partly covered pixels. A solid pixel right next to a clear one is a
+    // stair step, unless the edge runs straight along a pixel row or column
+    // (both neighbours along the edge step the same way). Aliased or
+    // point-sampled art has such steps on most of its boundary.
+    for (const auto& a : All()) {
+        ASSERT_TRUE(a.atlas) << a.path;
+        for (const Sprite* s : a.atlas->sprites()) {
+            const SpriteAlpha alpha{*a.atlas->texture(), s->rect};
+            const int w = s->rect.w, h = s->rect.h;
+            auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+            // +1 / -1: a hard step from clear to solid along (dx, dy) / the other way; 0: none.
+            auto step = [&](int x, int y, int dx, int dy) {
+                if (!inside(x, y) || !inside(x + dx, y + dy)) return 0;
+                const int p = alpha(x, y), q = alpha(x + dx, y + dy);
+                return p == 0 && q >= 250 ? 1 : q == 0 && p >= 250 ? -1 : 0;
+            };
+            int boundary = 0, stairs = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                        if (!inside(x + dx, y + dy) || (alpha(x, y) == 0) == (alpha(x + dx, y + dy) == 0)) continue;
+                        ++boundary;
+                        const int k = step(x, y, dx, dy);
+                        if (k != 0 && !(step(x - dy, y - dx, dx, dy) == k && step(x + dy, y + dx, dx, dy) == k)) ++stairs;
+                    }
+            if (boundary < 16) continue;
+            EXPECT_LE(stairs, boundary / 4) << a.path << ": " << s->name << " has stair-stepped edges (" << stairs
+                                            << " of " << boundary << " boundary pixels)";
+        }
+    }
+}
+
+TEST_F(ArtgenOutput, FightersFillTheirFrameOnOneSoleRowUncropped) {
+    const auto& anims = artgen::LuchadorAnimations();
+    for (int w = 0; w < artgen::kWorlds; ++w) {
+        const auto& res = s_Characters[static_cast<size_t>(w)];
+        ASSERT_TRUE(res.atlas) << res.path;
+        for (const auto& luchador : artgen::kLuchadorNames) {
+            const std::string n(luchador);
+            // Frames standing on both feet: rest, hurt, slimed, and the wind-up
+            // and recovery of every hit move.
+            std::vector<std::string> standing;
+            for (int st : {artgen::kLuchadorIdle, artgen::kLuchadorHurt})
+                for (const auto& f : anims[static_cast<size_t>(st)].frames) standing.push_back(n + std::string(f.id));
+            for (int st : {artgen::kLuchadorHit0, artgen::kLuchadorHit1, artgen::kLuchadorHit2, artgen::kLuchadorHit3})
+                for (size_t f : {0u, 3u})
+                    standing.push_back(n + std::string(artgen::kHitWorldPrefixes[static_cast<size_t>(w)]) +
+                                       std::string(anims[static_cast<size_t>(st)].frames[f].id));
+            for (const Sprite* s : res.atlas->sprites()) {
+                if (s->name.rfind(n, 0) != 0) continue;
+                SCOPED_TRACE(res.path + ": " + s->name);
+                const SpriteAlpha alpha{*res.atlas->texture(), s->rect};
+                const int fw = s->rect.w, fh = s->rect.h;
+                int top = fh, bottom = -1, solid = 0;
+                bool cropped = false;
+                for (int y = 0; y < fh; ++y)
+                    for (int x = 0; x < fw; ++x) {
+                        if (alpha(x, y) < 128) continue;
+                        ++solid;
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        cropped |= y == 0 || x == 0 || x == fw - 1;
+                    }
+                EXPECT_FALSE(cropped) << "the figure touches the frame's edge";
+                if (std::find(standing.begin(), standing.end(), s->name) != standing.end()) {
+                    EXPECT_EQ(bottom, fh - 9) << "soles off the shared row";
+                }
+                if (s->name == n + "00") {
+                    EXPECT_GE(bottom - top + 1, fh * 9 / 10) << "the idle figure is short of its frame";
+                    EXPECT_GE(solid, fw * fh * 3 / 10) << "the idle figure covers little of its frame";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ArtgenOutput, AppIconIs256Square) {
     engine::LogCapture capture;
     const engine::TexturePtr icon = engine::Texture::Load(kRoot / "icon.png");

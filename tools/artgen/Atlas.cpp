@@ -14,8 +14,9 @@ namespace artgen {
 
 void Render(SpriteDef& s) {
     s.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.w, s.h);
+    // Drawn at its final size with cairo's default antialiasing; nothing is
+    // drawn larger and scaled down, so edges keep their coverage.
     cairo_t* cr = cairo_create(s.image);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
     if (s.draw) s.draw(cr, s.w, s.h);
     cairo_destroy(cr);
     cairo_surface_flush(s.image);

@@ -503,10 +503,9 @@ void DrawBurst(cairo_t* cr, int frame, const std::function<void(cairo_t*)>& draw
         cairo_restore(cr);
         return;
     }
-    // Render the whole once, then cut it into wedges.
-    cairo_push_group(cr);
-    drawWhole(cr);
-    cairo_pattern_t* whole = cairo_pop_group(cr);
+    // Each wedge redraws the shape as vectors at its own turn and scale, so the
+    // pieces keep antialiased edges at the sprite's pixel size (a resampled
+    // copy would blur or step them).
     const int pieces = 6;
     const double fly = frame == 1 ? 6 : frame == 2 ? 18 : 30;
     const double alpha = frame == 1 ? 1.0 : frame == 2 ? 0.8 : 0.4;
@@ -523,11 +522,12 @@ void DrawBurst(cairo_t* cr, int frame, const std::function<void(cairo_t*)>& draw
         cairo_arc(cr, 0, 0, 80, a0, a1);
         cairo_close_path(cr);
         cairo_clip(cr);
-        cairo_set_source(cr, whole);
+        cairo_push_group(cr);
+        drawWhole(cr);
+        cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
     }
-    cairo_pattern_destroy(whole);
     // A ring of sparkles in the colour.
     const double rr = 20 + frame * 12;
     for (int i = 0; i < 8; ++i) {

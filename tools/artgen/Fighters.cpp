@@ -598,8 +598,8 @@ void Impact(cairo_t* cr, int world, double x, double y, double strength) {
                 InkStroke(cr, [&](cairo_t* c) {
                     cairo_move_to(c, 0, -r * 0.5);
                     cairo_line_to(c, 6, -r * 0.85);
-                    cairo_line_to(c, -4, -r * 1.05);
-                    cairo_line_to(c, 3, -r * 1.45);
+                    cairo_line_to(c, -4, -r * 1.0);
+                    cairo_line_to(c, 3, -r * 1.3);
                 }, Hex(0xd27dff), 5, kInk);
                 cairo_restore(cr);
             }
@@ -777,7 +777,7 @@ void RenderFighter(cairo_t* cr, int character, const Pose& p, int world, Extra e
                    int slimeFrame, double w) {
     const Build b = BuildOf(character);
     const Skeleton s = Solve(b, p);
-    const Placement pl = Place(b, p, s, w, extra == Extra::Impact ? 30 : 0);
+    const Placement pl = Place(b, p, s, w, extra == Extra::Impact ? 36 : 0);
     // Contact shadow on the floor.
     if (p.air < 90) {
         cairo_save(cr);
@@ -885,8 +885,8 @@ void DrawFighterPicture(cairo_t* cr, int character, int w, int h) {
 
 void DrawFighterPortrait(cairo_t* cr, int character, double side) {
     const Build b = BuildOf(character);
-    // Fists down and flexed so they do not cover the mask.
-    const Pose p = Make(0, 0, 4, -4, {8, 40, 14, 50}, {-18, 12, 22, -18}, Face::Angry);
+    // The front arm flexed beside the head, so no fist covers the mask.
+    const Pose p = Make(0, 0, 4, -4, {20, 30, 78, 96}, {-18, 12, 22, -18}, Face::Angry);
     const Skeleton s = Solve(b, p);
     const Placement pl = Place(b, p, s, kFramePx);
     // Frame the head and shoulders.

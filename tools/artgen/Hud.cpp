@@ -1,6 +1,7 @@
 // Match HUD, menus, campaign map and the ring backgrounds. UI sprites are
 // drawn at 2 px per base canvas unit.
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/artgen/ArtNames.h"
@@ -326,32 +327,45 @@ void SpeakerGlyph(cairo_t* cr, double s, bool sound, bool music, bool slash) {
 }
 
 // Combo counter icon: the colour's element of the world on a small plate.
+// The element is as large as the plate allows: the HUD shows these at about
+// 30 canvas units.
 void CounterIcon(cairo_t* cr, double s, int world, int colour, int kind) {
     const double c = s / 2;
     cairo_save(cr);
+    double tile = s * 0.33;
     if (kind == 1) {
         // Lit: a burst behind, so the counting colour pops.
         std::vector<std::pair<double, double>> st;
-        StarPoints(st, c, c, 10, s * 0.5, s * 0.36, -90);
+        StarPoints(st, c, c, 10, s * 0.5 - 2, s * 0.38, -90);
         GlossShape(cr, [&](cairo_t* cc) { RoundedPolygonPath(cc, st, 3); }, Lighten(TileColor(colour), 0.55), 0, s,
                    kOutline * 0.8, false);
+        tile = s * 0.34;
     } else if (kind == 2) {
-        // The enemy's colour: a red spiky aura.
+        // The enemy's colour: red spikes around a dark well, so the element
+        // reads in any colour (a red one included).
         std::vector<std::pair<double, double>> st;
-        StarPoints(st, c, c, 12, s * 0.5, s * 0.38, -90);
-        GlossShape(cr, [&](cairo_t* cc) { RoundedPolygonPath(cc, st, 1); }, Hex(0xb0102a), 0, s, kOutline * 0.8, false);
+        StarPoints(st, c, c, 12, s * 0.5 - 2, s * 0.4, -90);
+        GlossShape(cr, [&](cairo_t* cc) { RoundedPolygonPath(cc, st, 1.5); }, palette::kRed, 0, s, kOutline * 0.8,
+                   false);
+        FlatShape(cr, [&](cairo_t* cc) { CirclePath(cc, c, c, s * 0.37); }, Hex(0x2a1a44), kOutline * 0.6);
+        tile = s * 0.29;
     } else {
-        FlatShape(cr, [&](cairo_t* cc) { CirclePath(cc, c, c, s * 0.44); }, WithAlpha(Hex(0x2a1a44), 0.55), 0);
+        // Waiting: a dark plate with a lighter rim, so dark elements still part from it.
+        FlatShape(cr, [&](cairo_t* cc) { CirclePath(cc, c, c, s * 0.47); }, WithAlpha(Hex(0x2a1a44), 0.85), 0);
+        CirclePath(cr, c, c, s * 0.47 - 1.5);
+        SetColor(cr, WithAlpha(Hex(0x8b6ad0), 0.7));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
     }
     cairo_translate(cr, c, c);
-    DrawElement(cr, s * (kind == 1 ? 0.3 : 0.28), world, colour, 0, {});
+    DrawElement(cr, tile, world, colour, 0, {});
     if (kind == 2) {
         // Angry brows over the element.
         InkStroke(cr, [&](cairo_t* cc) {
-            cairo_move_to(cc, -s * 0.2, -s * 0.14);
-            cairo_line_to(cc, -s * 0.04, -s * 0.04);
-            cairo_move_to(cc, s * 0.2, -s * 0.14);
-            cairo_line_to(cc, s * 0.04, -s * 0.04);
+            cairo_move_to(cc, -s * 0.2, -s * 0.15);
+            cairo_line_to(cc, -s * 0.04, -s * 0.05);
+            cairo_move_to(cc, s * 0.2, -s * 0.15);
+            cairo_line_to(cc, s * 0.04, -s * 0.05);
         }, Hex(0xffd0d0), 4, kOutline * 0.7);
     }
     cairo_restore(cr);
@@ -383,6 +397,45 @@ void Bar(cairo_t* cr, double w, double h, Color c) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
     cairo_fill(cr);
     cairo_restore(cr);
+}
+
+// Head and shoulders in a disc: a pale burst of the character's colour
+// behind, so the mask (the same colour) stands out, and a rim of the colour.
+void PortraitDisc(cairo_t* cr, int c, double s) {
+    const Color col = CharacterColor(c);
+    const double r = s / 2 - 4, rim = std::max(5.0, s * 0.04);
+    cairo_save(cr);
+    CirclePath(cr, s / 2, s / 2, r);
+    cairo_clip(cr);
+    cairo_pattern_t* g = cairo_pattern_create_radial(s / 2, s * 0.42, s * 0.05, s / 2, s / 2, r);
+    const Color in = Lighten(col, 0.82), out = Lighten(col, 0.45);
+    cairo_pattern_add_color_stop_rgb(g, 0, in.r, in.g, in.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, out.r, out.g, out.b);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_translate(cr, s / 2, s * 0.42);
+    for (int i = 0; i < 12; ++i) {
+        cairo_move_to(cr, 0, 0);
+        cairo_arc(cr, 0, 0, s, i * M_PI / 6, i * M_PI / 6 + M_PI / 12);
+        cairo_close_path(cr);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    CirclePath(cr, s / 2, s / 2, r - rim);
+    cairo_clip(cr);
+    DrawFighterPortrait(cr, c, s);
+    cairo_restore(cr);
+    CirclePath(cr, s / 2, s / 2, r - rim / 2);
+    SetColor(cr, col);
+    cairo_set_line_width(cr, rim);
+    cairo_stroke(cr);
+    CirclePath(cr, s / 2, s / 2, r);
+    SetColor(cr, palette::kInk);
+    cairo_set_line_width(cr, kOutline);
+    cairo_stroke(cr);
 }
 
 }  // namespace
@@ -623,17 +676,7 @@ void AddHudSprites(AtlasDef& hud) {
         hud.sprites.push_back(Sprite(S(kLuchadorNames[static_cast<size_t>(c)]) + "00", 300, 300,
                                      [=](cairo_t* cr, int w, int h) { DrawFighterPicture(cr, c, w, h); }));
         hud.sprites.push_back(Sprite("nerdIcon_" + D(c), 200, 200, [=](cairo_t* cr, int w, int) {
-            const double s = w;
-            GlossShape(cr, [&](cairo_t* cc) { CirclePath(cc, s / 2, s / 2, s / 2 - 4); }, CharacterColor(c), 0, s);
-            cairo_save(cr);
-            CirclePath(cr, s / 2, s / 2, s / 2 - 7);
-            cairo_clip(cr);
-            DrawFighterPortrait(cr, c, s);
-            cairo_restore(cr);
-            CirclePath(cr, s / 2, s / 2, s / 2 - 4);
-            SetColor(cr, palette::kInk);
-            cairo_set_line_width(cr, kOutline);
-            cairo_stroke(cr);
+            PortraitDisc(cr, c, w);
         }));
         hud.sprites.push_back(Sprite("letrero_" + D(c), 280, 84, [=](cairo_t* cr, int w, int h) {
             ButtonFace(cr, w, h, Darken(CharacterColor(c), 0.15), 16);
@@ -805,17 +848,7 @@ void AddUiSprites(AtlasDef& ui) {
     }));
     for (int c = 0; c < kCharacters; ++c)
         ui.sprites.push_back(Sprite("char_icon_" + D(c), 140, 140, [=](cairo_t* cr, int w, int) {
-            const double s = w;
-            GlossShape(cr, [&](cairo_t* cc) { CirclePath(cc, s / 2, s / 2, s / 2 - 4); }, CharacterColor(c), 0, s);
-            cairo_save(cr);
-            CirclePath(cr, s / 2, s / 2, s / 2 - 7);
-            cairo_clip(cr);
-            DrawFighterPortrait(cr, c, s);
-            cairo_restore(cr);
-            CirclePath(cr, s / 2, s / 2, s / 2 - 4);
-            SetColor(cr, palette::kInk);
-            cairo_set_line_width(cr, kOutline);
-            cairo_stroke(cr);
+            PortraitDisc(cr, c, w);
         }));
     ui.sprites.push_back(Sprite("char_bg_selected", 320, 420, [](cairo_t* cr, int w, int h) {
         cairo_pattern_t* g = cairo_pattern_create_radial(w / 2.0, h * 0.45, 10, w / 2.0, h * 0.45, h * 0.55);
@@ -988,11 +1021,13 @@ void AddCampaignSprites(AtlasDef& campaign) {
                 SetColor(cr, sel ? palette::kWhite : palette::kInk);
                 cairo_set_line_width(cr, kOutline);
                 cairo_stroke(cr);
+                // The number on its own dark badge: over the ropes it did not read.
+                FlatShape(cr, [&](cairo_t* c) { CirclePath(c, w / 2.0, h / 2.0, w * 0.24); },
+                          WithAlpha(Hex(0x2a1a44), 0.9), kOutline * 0.6);
                 TextStyle st;
-                st.size = 34;
                 st.shadow = false;
-                st.outline = kOutline;
-                OutlinedText(cr, D(wd + 1), w / 2.0, h / 2.0, w, st);
+                st.outline = 4;
+                FittedText(cr, {D(wd + 1)}, w / 2.0, h / 2.0, w * 0.5, w * 0.3, st);
             }));
 }
 
