@@ -23,12 +23,13 @@ SpriteDef Sprite(std::string name, int w, int h, DrawFn fn) {
 
 Color CharacterColor(int c) { return c == 0 ? palette::kBlue : palette::kRed; }
 
-void ComicBurst(cairo_t* cr, double w, double h, Color c, int spikes, double inner = 0.78) {
+// A burst filling the w x h box (or `size` of it, centred).
+void ComicBurst(cairo_t* cr, double w, double h, Color c, int spikes, double inner = 0.78, double size = 1.0) {
     std::vector<std::pair<double, double>> st;
     StarPoints(st, 0, 0, spikes, 1.0, inner, -90);
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
-    cairo_scale(cr, w / 2 - 6, h / 2 - 6);
+    cairo_scale(cr, (w / 2 - 6) * size, (h / 2 - 6) * size);
     cairo_new_path(cr);
     RoundedPolygonPath(cr, st, 0.04);
     cairo_restore(cr);
@@ -88,12 +89,7 @@ void AddFxSprites(AtlasDef& fx) {
     for (int c = 0; c < kCharacters; ++c) {
         fx.sprites.push_back(Sprite("fx_" + D(c), 340, 200, [=](cairo_t* cr, int w, int h) {
             ComicBurst(cr, w, h, Lighten(CharacterColor(c), 0.25), 14);
-            cairo_save(cr);
-            cairo_translate(cr, w / 2.0, h / 2.0);
-            cairo_scale(cr, 0.55, 0.55);
-            cairo_translate(cr, -w / 2.0, -h / 2.0);
-            ComicBurst(cr, w, h, palette::kWhite, 10);
-            cairo_restore(cr);
+            ComicBurst(cr, w, h, palette::kWhite, 10, 0.78, 0.55);
         }));
         fx.sprites.push_back(Sprite("subfx_" + D(c), 160, 200, [=](cairo_t* cr, int w, int h) {
             // Speed streaks trailing behind a blow.

@@ -291,7 +291,9 @@ void Flag(cairo_t* cr, const std::string& which, double w, double h) {
     cairo_stroke(cr);
 }
 
-void SpeakerGlyph(cairo_t* cr, double s, bool sound, bool music, bool slash) {
+// `ink` is the outline width in the caller's units (a glyph drawn scaled
+// down passes a wider one, so it ends up as wide as the rest).
+void SpeakerGlyph(cairo_t* cr, double s, bool sound, bool music, bool slash, double ink = kOutline) {
     const double c = s / 2;
     if (music) {
         GlossShape(cr, [&](cairo_t* cc) {
@@ -307,17 +309,17 @@ void SpeakerGlyph(cairo_t* cr, double s, bool sound, bool music, bool slash) {
             cairo_line_to(cc, s * 0.44, s * 0.35);
             cairo_line_to(cc, s * 0.44, s * 0.7);
             cairo_close_path(cc);
-        }, palette::kWhite, 0, s, kOutline, false);
+        }, palette::kWhite, 0, s, ink, false);
     }
     if (sound) {
         GlossShape(cr, [&](cairo_t* cc) {
             RoundedPolygonPath(cc, {{s * 0.14, s * 0.38}, {s * 0.3, s * 0.38}, {s * 0.52, s * 0.2}, {s * 0.52, s * 0.8},
                                     {s * 0.3, s * 0.62}, {s * 0.14, s * 0.62}}, 3);
-        }, palette::kWhite, 0, s, kOutline, false);
+        }, palette::kWhite, 0, s, ink, false);
         if (!slash)
             for (int i = 1; i <= 2; ++i)
                 InkStroke(cr, [&](cairo_t* cc) { cairo_arc(cc, s * 0.52, c, s * 0.14 * i, -0.8, 0.8); },
-                          palette::kWhite, s * 0.06, kOutline * 0.7);
+                          palette::kWhite, s * 0.06, ink * 0.7);
     }
     if (slash)
         InkStroke(cr, [&](cairo_t* cc) {
@@ -596,9 +598,7 @@ void DrawAppIcon(cairo_t* cr, int w, int h) {
     for (int i = 0; i < 3; ++i) {
         cairo_save(cr);
         cairo_translate(cr, s * (0.24 + 0.26 * i), y);
-        const double k = s / 256.0;
-        cairo_scale(cr, k * 0.55, k * 0.55);
-        DrawElement(cr, 46, 0, 0, i, {});
+        DrawElement(cr, 46 * s / 256.0 * 0.55, 0, 0, i, {});
         cairo_restore(cr);
     }
     cairo_restore(cr);
@@ -755,7 +755,7 @@ void AddHudSprites(AtlasDef& hud) {
                 SpeakerGlyph(cr, s, true, false, false);
                 cairo_translate(cr, s * 0.42, -s * 0.12);
                 cairo_scale(cr, 0.55, 0.55);
-                SpeakerGlyph(cr, s, false, true, false);
+                SpeakerGlyph(cr, s, false, true, false, kOutline / 0.55);
             } else {
                 SpeakerGlyph(cr, s, m.sound, m.music, m.slash);
             }
@@ -824,12 +824,15 @@ void AddUiSprites(AtlasDef& ui) {
     ui.sprites.push_back(Sprite("title_logo", 600, 300, [](cairo_t* cr, int w, int h) {
         std::vector<std::pair<double, double>> st;
         StarPoints(st, w / 2.0, h / 2.0, 16, h * 0.5 - 6, h * 0.4, -90);
-        cairo_save(cr);
-        cairo_translate(cr, w / 2.0, h / 2.0);
-        cairo_scale(cr, 1.9, 1.0);
-        cairo_translate(cr, -w / 2.0, -h / 2.0);
-        GlossShape(cr, [&](cairo_t* c) { RoundedPolygonPath(c, st, 4); }, palette::kYellow, 0, h, kOutline / 1.5);
-        cairo_restore(cr);
+        // The burst is stretched as a path only, so its outline keeps one width all round.
+        GlossShape(cr, [&](cairo_t* c) {
+            cairo_save(c);
+            cairo_translate(c, w / 2.0, h / 2.0);
+            cairo_scale(c, 1.9, 1.0);
+            cairo_translate(c, -w / 2.0, -h / 2.0);
+            RoundedPolygonPath(c, st, 4);
+            cairo_restore(c);
+        }, palette::kYellow, 0, h);
         TextStyle a;
         a.size = 118;
         a.top = palette::kWhite;
@@ -878,11 +881,14 @@ void AddUiSprites(AtlasDef& ui) {
                 const int coins = 3 + i * 2 - s % 2;
                 for (int k = coins - 1; k >= 0; --k) {
                     const double y = h - 30 - k * 12;
-                    cairo_save(cr);
-                    cairo_translate(cr, x, y);
-                    cairo_scale(cr, 1, 0.45);
-                    GlossShape(cr, [](cairo_t* c) { CirclePath(c, 0, 0, 26); }, palette::kGold, -26, 26, kOutline * 1.6);
-                    cairo_restore(cr);
+                    // Flattened as a path only, so the rim keeps its width.
+                    GlossShape(cr, [&](cairo_t* c) {
+                        cairo_save(c);
+                        cairo_translate(c, x, y);
+                        cairo_scale(c, 1, 0.45);
+                        CirclePath(c, 0, 0, 26);
+                        cairo_restore(c);
+                    }, palette::kGold, y - 12, y + 12);
                 }
             }
             cairo_save(cr);
