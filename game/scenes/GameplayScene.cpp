@@ -206,6 +206,8 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
     engine::GameObject* resources = engine::GameObject::Create("GlobalResources", build.root);
     auto* gr = resources->AddComponent<GlobalResources>();
     gr->LoadSceneData(build.fxRoot->transform());
+    // Name lookups below (backdrop, tutorial hand) need the tables built now.
+    gr->Initialize();
     // The effect pool and its anchors (world places of the match screen; the
     // fight's builder may move them next to its fighters and bars).
     {
