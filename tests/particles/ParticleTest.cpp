@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -357,6 +358,38 @@ TEST_F(Presets, EveryNamedEffectExistsInstantiatesAndPlays) {
         rt->Frame(kFrame);
     }
     Screen::SetSize(540, 960);
+}
+
+TEST_F(Presets, BeamsLightEveryCellOfTheirRowOrColumn) {
+    // The board is 7 x 7: columns 0.55 apart, rows about 0.51; a beam is
+    // placed on the middle of its row or column and must reach both ends.
+    Screen::SetSize(540, 960);
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographicSize = 5;
+    cam->backgroundColor = {0, 0, 0, 1};
+    struct Case {
+        const char* preset;
+        Vector2 step;
+    };
+    for (const Case c : {Case{"PowerupBeamHorizontal", {0.55f, 0}}, Case{"PowerupBeamVertical", {0, 0.51f}}}) {
+        ParticleSystem* ps = ParticlePresets::Instantiate(c.preset);
+        ASSERT_TRUE(ps);
+        Run(0.1f);
+        std::vector<std::uint8_t> px;
+        int iw = 0, ih = 0;
+        ASSERT_TRUE(RenderDevice::RenderOffscreen(px, iw, ih));
+        // Cell centres and edges, out to the far edges of the end tiles.
+        for (int half = -7; half <= 7; ++half) {
+            const Vector2 at = c.step * (static_cast<float>(half) * 0.5f);
+            const int x = static_cast<int>(270 + at.x * 96), y = static_cast<int>(480 - at.y * 96);
+            const std::uint8_t* p = &px[(static_cast<size_t>(y) * iw + x) * 4];
+            EXPECT_GT(std::max({p[0], p[1], p[2]}), 150) << c.preset << " dark at " << half * 0.5f << " cells";
+        }
+        Destroy(ps->gameObject());
+        rt->Frame(kFrame);
+    }
 }
 
 TEST_F(Presets, EachPresetHasItsOwnLook) {
