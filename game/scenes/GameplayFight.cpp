@@ -1,6 +1,6 @@
 // The fight's share of the match scene: the ring, both fighters with their
 // effect layers, the health bars, the combo counters, the anger meter, the
-// fight and counter managers and the HUD seam with its few texts.
+// fight and counter managers, and the HUD (game/scenes/GameplayHud.cpp).
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -25,6 +25,7 @@
 #include "game/presentation/LuchadoresAnimation.h"
 #include "game/presentation/LuchadoresFX.h"
 #include "game/scenes/GameplayBuild.h"
+#include "game/scenes/GameplayHud.h"
 #include "game/ui/RectScaleAnim.h"
 
 using engine::Color;
@@ -268,39 +269,6 @@ void BuildCounters(HUDCombosManager* combos, engine::Transform* canvas, const Gl
     }
 }
 
-void BuildHudSeam(HudManager* hud, engine::Transform* canvas, const GlobalResources& gr, const FightSceneData& d) {
-    hud->m_Rounds = AddText(Place("Round", canvas, {0.5f, 1}, {0, -2}, {100, 16}), "ROUND 1", 12,
-                            engine::ui::TextAnchor::MiddleCenter, {1, 0.85f, 0.2f, 1});
-    hud->m_ScoreText = AddText(Place("Score", canvas, {0.5f, 1}, {0, -42}, {90, 14}), "0", 11,
-                               engine::ui::TextAnchor::MiddleCenter);
-    // The turn budget never runs out in this game: no text for it until the HUD is built.
-
-    // Placeholder tutorial panel until the HUD's panels exist.
-    // Over the board, so the fighters stay in view.
-    engine::GameObject* tuto = Place("Tutorial", canvas, {0.5f, 0.5f}, {0, -120}, {260, 120});
-    AddImage(tuto, gr.GetSprite("panel_dark"), true)->raycastTarget = true;
-    engine::GameObject* line = engine::ui::CreateUIObject("Text", tuto->transform());
-    Rect(line)->Stretch(14, 40, 14, 10);
-    hud->m_TutoText = AddText(line, "", 13, engine::ui::TextAnchor::MiddleCenter);
-    hud->m_TutoText->horizontalOverflow = engine::ui::HorizontalWrapMode::Wrap;
-    engine::GameObject* ok = Place("OK", tuto->transform(), {0.5f, 0}, {0, 8}, {80, 28});
-    engine::ui::Image* okImage = AddImage(ok, gr.GetSprite("button_green"), true);
-    okImage->raycastTarget = true;
-    auto* button = ok->AddComponent<engine::ui::Button>();
-    button->targetGraphic = okImage;
-    button->onClick.Add([hud] { hud->CloseTuto(hud->m_TutoPhase == 0); });
-    engine::GameObject* okText = engine::ui::CreateUIObject("Label", ok->transform());
-    Rect(okText)->Stretch();
-    AddText(okText, "OK", 14, engine::ui::TextAnchor::MiddleCenter);
-    hud->m_TutoPanel = tuto;
-    tuto->SetActive(false);
-
-    engine::GameObject* end = Place("EndText", canvas, {0.5f, 0.5f}, {0, 60}, {300, 90});
-    hud->m_EndText = AddText(end, "", 28, engine::ui::TextAnchor::MiddleCenter, {1, 0.85f, 0.2f, 1});
-    end->SetActive(false);
-    (void)d;
-}
-
 }  // namespace
 
 void BuildFightObjects(GameplayBuild& build) {
@@ -360,7 +328,7 @@ void BuildFightObjects(GameplayBuild& build) {
         if (auto* go = t->gameObject()) go->SetActive(false);
 
     BuildCounters(combos, canvas, *gr, d);
-    BuildHudSeam(hud, canvas, *gr, d);
+    BuildHudObjects(build, hud);
     // Matches resume the world's saved round.
     hud->m_continue = true;
 

@@ -1,0 +1,210 @@
+#include "game/hud/HudAutomation.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Automation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/board/ElementGrid.h"
+#include "game/board/MatchThreeElement.h"
+#include "game/flow/HudManager.h"
+#include "game/hud/ConsumablePowerupButton.h"
+#include "game/hud/ConsumablePowerupManager.h"
+#include "game/presentation/GameOverCamerasManager.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+HudAutomation* g_Driver = nullptr;
+
+bool CanvasOn(const engine::ui::Canvas* c) { return c && c->enabled(); }
+
+nlohmann::json HudState() {
+    if (!HudManager::IsAlive() || !g_Driver) return nullptr;
+    const HudManager* hud = HudManager::Instance();
+    nlohmann::json overlays = nlohmann::json::array();
+    const bool tutorial = CanvasOn(hud->m_TutoCanvas);
+    if (hud->IsPaused() && !hud->IsStoreOpen()) overlays.push_back(HudManager::kOverlayPause);
+    if (hud->IsStoreOpen()) overlays.push_back(HudManager::kOverlayStore);
+    if (hud->IsGiveUpAsked()) overlays.push_back(HudManager::kOverlayGiveUp);
+    if (tutorial) overlays.push_back(HudManager::kOverlayTutorial);
+    if (hud->m_CharactersFightCams && hud->m_CharactersFightCams->IsShown()) overlays.push_back(HudManager::kOverlayVersus);
+    if (hud->m_GameOverCams && hud->m_GameOverCams->IsShown())
+        overlays.push_back(hud->m_Won ? HudManager::kOverlayVictory : HudManager::kOverlayGameOver);
+    if (hud->m_PopupGameOverCams && hud->m_PopupGameOverCams->IsShown()) overlays.push_back(HudManager::kOverlayPopup);
+    if (hud->VideoAds_Holder && hud->VideoAds_Holder->activeInHierarchy()) overlays.push_back(HudManager::kOverlayNoVideo);
+    if (hud->Leaderboard && hud->Leaderboard->activeInHierarchy()) overlays.push_back(HudManager::kOverlayLeaderboard);
+
+    nlohmann::json paths = nlohmann::json::object();
+    for (const char* role : HudAutomation::kRoles) {
+        nlohmann::json path = nullptr;
+        for (const auto& [r, button] : g_Driver->m_Buttons)
+            if (r == role && HudAutomation::Pressable(button)) {
+                path = HudAutomation::PathOf(button);
+                break;
+            }
+        paths[role] = path;
+    }
+
+    nlohmann::json stock = nlohmann::json::array();
+    bool dragging = false;
+    if (const ConsumablePowerupManager* m = ConsumablePowerupManager::Instance()) {
+        dragging = m->m_IsDragging;
+        for (const ConsumablePowerupButton* b : m->m_ButtonsForConsumables)
+            stock.push_back({{"stock", b ? b->m_Stock : 0},
+                             {"unlocked", b && b->m_IsUnlocked},
+                             {"path", b ? nlohmann::json(HudAutomation::PathOf(b)) : nlohmann::json(nullptr)}});
+    }
+
+    nlohmann::json j{{"paused", hud->IsPaused()},
+                     {"gameOver", hud->IsGameOver()},
+                     {"overlay", overlays},
+                     {"roundText", hud->m_Rounds ? hud->m_Rounds->text : ""},
+                     {"moneyText", !hud->m_MoneyCounters.empty() && hud->m_MoneyCounters[0]
+                                       ? hud->m_MoneyCounters[0]->text
+                                       : ""},
+                     {"scoreText", hud->m_ScoreText ? hud->m_ScoreText->text : ""},
+                     {"tutorialPhase", tutorial ? hud->m_TutoPhase : -1},
+                     {"tipsProgress", hud->TipsProgress},
+                     {"nextFightRunning", hud->IsPreparingNextFight()},
+                     {"inputAllowed", hud->m_InputAllowed},
+                     {"audioState", hud->m_AudioState},
+                     {"consumables", stock},
+                     {"consumableDragging", dragging || g_Driver->DropPlaying()},
+                     {"paths", paths}};
+    if (hud->IsGameOver()) {
+        j["win"] = hud->m_Won;
+        j["beltWon"] = hud->m_BeltWon;
+    }
+    return j;
+}
+
+nlohmann::json DropConsumable(const nlohmann::json& req) {
+    if (!g_Driver || !ConsumablePowerupManager::Instance()) return {{"ok", false}, {"error", "no match HUD in this scene"}};
+    const auto type = req.find("type");
+    const int count = static_cast<int>(ConsumablePowerupManager::Instance()->m_ButtonsForConsumables.size());
+    if (type == req.end() || !type->is_number_integer() || type->get<int>() < 0 || type->get<int>() >= count)
+        return {{"ok", false}, {"error", "drop_consumable needs \"type\": 0.." + std::to_string(count - 1)}};
+    const auto cell = req.find("cell");
+    if (cell == req.end() || !cell->is_array() || cell->size() != 2 || !(*cell)[0].is_number() || !(*cell)[1].is_number())
+        return {{"ok", false}, {"error", "drop_consumable needs \"cell\": [x,y]"}};
+    float seconds = 0.3f;
+    if (auto s = req.find("seconds"); s != req.end()) {
+        if (!s->is_number() || s->get<double>() < 0 || s->get<double>() > 10)
+            return {{"ok", false}, {"error", "\"seconds\" must be a number from 0 to 10"}};
+        seconds = s->get<float>();
+    }
+    if (!g_Driver->QueueDrop(type->get<int>(), {(*cell)[0].get<float>(), (*cell)[1].get<float>()}, seconds))
+        return {{"ok", false}, {"error", "a drop is already playing"}};
+    return {{"ok", true}};
+}
+
+}  // namespace
+
+void HudAutomation::Awake() {
+    if (g_Driver) return;
+    g_Driver = this;
+    m_Registered = true;
+    engine::Automation::AddStateSection("hud", HudState);
+    engine::Automation::AddCommand("drop_consumable", DropConsumable);
+}
+
+void HudAutomation::OnDestroy() {
+    if (!m_Registered) return;
+    engine::Automation::RemoveStateSection("hud");
+    engine::Automation::RemoveCommand("drop_consumable");
+    g_Driver = nullptr;
+    m_Registered = false;
+}
+
+void HudAutomation::AddButton(const std::string& role, engine::ui::Button* button) {
+    if (button) m_Buttons.emplace_back(role, button);
+}
+
+std::string HudAutomation::PathOf(const engine::Component* c) {
+    std::string path;
+    for (const engine::Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
+        path = path.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+bool HudAutomation::Pressable(const engine::ui::Button* b) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->enabled() || !b->IsInteractable()) return false;
+    const auto* rt = dynamic_cast<const engine::ui::RectTransform*>(b->transform());
+    engine::ui::UISystem* ui = engine::ui::UISystem::Current();
+    if (!rt || !ui) return false;
+    const engine::ui::RaycastResult hit = ui->RaycastTop(rt->ScreenRect().center());
+    for (const engine::Transform* t = hit.gameObject ? hit.gameObject->transform() : nullptr; t; t = t->parent())
+        if (t == b->transform()) return hit.interactable;
+    return false;
+}
+
+bool HudAutomation::QueueDrop(int type, Vector2 cell, float seconds) {
+    if (m_Phase != Phase::Idle) return false;
+    const ConsumablePowerupManager* m = ConsumablePowerupManager::Instance();
+    if (!m || type < 0 || type >= static_cast<int>(m->m_ButtonsForConsumables.size())) return false;
+    const ConsumablePowerupButton* b = m->m_ButtonsForConsumables[static_cast<size_t>(type)];
+    const auto* rt = b ? dynamic_cast<const engine::ui::RectTransform*>(b->transform()) : nullptr;
+    if (!rt) return false;
+    m_From = rt->ScreenRect().center();
+    m_Cell = cell;
+    m_Seconds = seconds;
+    m_Elapsed = 0;
+    engine::Input::QueuePointer(true, m_From);
+    m_Phase = Phase::Pressed;
+    return true;
+}
+
+Vector2 HudAutomation::CellToScreen(Vector2 cell) const {
+    Vector3 world{0, 0, 0};
+    bool found = false;
+    if (const ElementGrid* grid = ElementGrid::Instance()) {
+        for (const MatchThreeElement* e : grid->m_Match3Pool)
+            if (e && e->ValidElement() && e->GetMapPosition() == cell) {
+                world = e->GetTransPosition();
+                found = true;
+                break;
+            }
+        // An empty or outside cell: where that column and row would be.
+        if (!found && grid->m_CenterOfGrid) {
+            const Vector3 c = grid->m_CenterOfGrid->position();
+            world = {c.x + (cell.x - static_cast<float>(grid->m_GridColumns - 1) * 0.5f) * ElementGrid::m_ElementSeparationX,
+                     c.y + (cell.y - static_cast<float>(grid->m_GridRows - 1) * 0.5f) * 0.515f, 0};
+        }
+    }
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return {world.x, world.y};
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+// After the frame's Update, so what it queues is seen by the next frame.
+void HudAutomation::LateUpdate() {
+    switch (m_Phase) {
+        case Phase::Idle: return;
+        case Phase::Pressed: m_Phase = Phase::Moving; return;
+        case Phase::Moving: {
+            m_Elapsed += engine::Time::unscaledDeltaTime();
+            const float t = m_Seconds > 0 ? std::min(1.0f, m_Elapsed / m_Seconds) : 1.0f;
+            engine::Input::QueuePointerMove(Vector2::Lerp(m_From, CellToScreen(m_Cell), t));
+            if (t >= 1.0f) m_Phase = Phase::Release;
+            return;
+        }
+        case Phase::Release:
+            engine::Input::QueuePointer(false, CellToScreen(m_Cell));
+            m_Phase = Phase::Idle;
+            return;
+    }
+}
