@@ -51,32 +51,44 @@ std::string Config::EnvironmentName(std::string_view path) {
     return name;
 }
 
-std::string Config::GetString(std::string_view path, std::string_view defaultValue) {
+std::string Config::StringIn(const nlohmann::json& root, std::string_view path, std::string_view defaultValue) {
     if (const char* env = FromEnvironment(path)) return env;
-    std::lock_guard lock(S().mutex);
-    const nlohmann::json* v = Find(S().root, path);
+    const nlohmann::json* v = Find(root, path);
     return v && v->is_string() ? v->get<std::string>() : std::string(defaultValue);
 }
 
-bool Config::GetBool(std::string_view path, bool defaultValue) {
+bool Config::BoolIn(const nlohmann::json& root, std::string_view path, bool defaultValue) {
     if (const char* env = FromEnvironment(path)) {
         std::string_view s(env);
         return s == "1" || s == "true" || s == "yes";
     }
-    std::lock_guard lock(S().mutex);
-    const nlohmann::json* v = Find(S().root, path);
+    const nlohmann::json* v = Find(root, path);
     return v && v->is_boolean() ? v->get<bool>() : defaultValue;
 }
 
-double Config::GetNumber(std::string_view path, double defaultValue) {
+double Config::NumberIn(const nlohmann::json& root, std::string_view path, double defaultValue) {
     if (const char* env = FromEnvironment(path)) {
         char* end = nullptr;
         double d = std::strtod(env, &end);
         if (end && *end == '\0') return d;
     }
-    std::lock_guard lock(S().mutex);
-    const nlohmann::json* v = Find(S().root, path);
+    const nlohmann::json* v = Find(root, path);
     return v && v->is_number() ? v->get<double>() : defaultValue;
+}
+
+std::string Config::GetString(std::string_view path, std::string_view defaultValue) {
+    std::lock_guard lock(S().mutex);
+    return StringIn(S().root, path, defaultValue);
+}
+
+bool Config::GetBool(std::string_view path, bool defaultValue) {
+    std::lock_guard lock(S().mutex);
+    return BoolIn(S().root, path, defaultValue);
+}
+
+double Config::GetNumber(std::string_view path, double defaultValue) {
+    std::lock_guard lock(S().mutex);
+    return NumberIn(S().root, path, defaultValue);
 }
 
 }  // namespace engine

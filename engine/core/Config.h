@@ -18,6 +18,10 @@ public:
     static std::string GetString(std::string_view path, std::string_view defaultValue = "");
     static bool GetBool(std::string_view path, bool defaultValue = false);
     static double GetNumber(std::string_view path, double defaultValue = 0);
+    // The same rules on a configuration that is not (yet) the run's.
+    static std::string StringIn(const nlohmann::json& root, std::string_view path, std::string_view defaultValue);
+    static bool BoolIn(const nlohmann::json& root, std::string_view path, bool defaultValue);
+    static double NumberIn(const nlohmann::json& root, std::string_view path, double defaultValue);
     // The environment variable that overrides a path.
     static std::string EnvironmentName(std::string_view path);
 };

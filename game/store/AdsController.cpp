@@ -1,5 +1,6 @@
 #include "game/store/AdsController.h"
 
+#include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "game/flow/SceneSelector.h"
 #include "game/foundation/SaveHelper.h"
@@ -39,9 +40,9 @@ void AdsController::SetService(std::unique_ptr<services::ads::AdService> service
 }
 
 void AdsController::Configure(const nlohmann::json& config) {
-    m_AppKey = StoreServices::SettingString(config, "ads.appKey", "house-ads-app-key");
+    m_AppKey = engine::Config::StringIn(config, "ads.appKey", "house-ads-app-key");
     m_AppKeyChildDirected =
-        StoreServices::SettingString(config, "ads.appKeyChildDirected", "house-ads-app-key-child-directed");
+        engine::Config::StringIn(config, "ads.appKeyChildDirected", "house-ads-app-key-child-directed");
 }
 
 void AdsController::Initialize(bool isAdult) {

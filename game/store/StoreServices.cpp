@@ -1,9 +1,7 @@
 #include "game/store/StoreServices.h"
 
-#include <cctype>
-#include <cstdlib>
-
 #include "engine/core/Automation.h"
+#include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/foundation/SaveHelper.h"
@@ -29,27 +27,6 @@ PurchaseHolder& Holder() {
     return h;
 }
 
-const nlohmann::json* Find(const nlohmann::json& root, std::string_view path) {
-    const nlohmann::json* node = &root;
-    while (!path.empty()) {
-        const size_t dot = path.find('.');
-        const std::string part(path.substr(0, dot));
-        if (!node->is_object()) return nullptr;
-        auto it = node->find(part);
-        if (it == node->end()) return nullptr;
-        node = &*it;
-        path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
-    }
-    return node;
-}
-
-const char* FromEnvironment(std::string_view path) {
-    std::string name = "LUCHA_";
-    for (char c : path) name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const char* v = std::getenv(name.c_str());
-    return v && *v ? v : nullptr;
-}
-
 // The element a purchase answer belongs to: the one waiting for it, else any
 // live offer of the same product.
 StoreCoinsElement* ElementFor(const std::string& productId) {
@@ -64,49 +41,24 @@ StoreCoinsElement* ElementFor(const std::string& productId) {
 
 }  // namespace
 
-std::string StoreServices::SettingString(const nlohmann::json& config, std::string_view path, std::string_view def) {
-    if (const char* env = FromEnvironment(path)) return env;
-    const nlohmann::json* v = Find(config, path);
-    return v && v->is_string() ? v->get<std::string>() : std::string(def);
-}
-
-double StoreServices::SettingNumber(const nlohmann::json& config, std::string_view path, double def) {
-    if (const char* env = FromEnvironment(path)) {
-        char* end = nullptr;
-        const double d = std::strtod(env, &end);
-        if (end && *end == '\0') return d;
-    }
-    const nlohmann::json* v = Find(config, path);
-    return v && v->is_number() ? v->get<double>() : def;
-}
-
-bool StoreServices::SettingBool(const nlohmann::json& config, std::string_view path, bool def) {
-    if (const char* env = FromEnvironment(path)) {
-        const std::string_view s(env);
-        return s == "1" || s == "true" || s == "yes";
-    }
-    const nlohmann::json* v = Find(config, path);
-    return v && v->is_boolean() ? v->get<bool>() : def;
-}
-
 std::unique_ptr<services::ads::AdService> StoreServices::CreateAdService(const nlohmann::json& config) {
-    const std::string kind = SettingString(config, "ads.implementation", "house");
+    const std::string kind = engine::Config::StringIn(config, "ads.implementation", "house");
     if (kind == "none") return nullptr;
     if (kind != "house") engine::Log::Warning("Unknown advert service '" + kind + "'; using house adverts");
     HouseAdService::Settings s;
-    s.seconds = static_cast<float>(SettingNumber(config, "ads.house.seconds", s.seconds));
-    s.interstitialCap = static_cast<int>(SettingNumber(config, "ads.house.interstitialCap", s.interstitialCap));
-    s.rewardedAvailable = SettingBool(config, "ads.house.rewardedAvailable", s.rewardedAvailable);
+    s.seconds = static_cast<float>(engine::Config::NumberIn(config, "ads.house.seconds", s.seconds));
+    s.interstitialCap = static_cast<int>(engine::Config::NumberIn(config, "ads.house.interstitialCap", s.interstitialCap));
+    s.rewardedAvailable = engine::Config::BoolIn(config, "ads.house.rewardedAvailable", s.rewardedAvailable);
     return std::make_unique<HouseAdService>(s);
 }
 
 std::unique_ptr<services::iap::PurchaseService> StoreServices::CreatePurchaseService(const nlohmann::json& config) {
-    const std::string kind = SettingString(config, "iap.implementation", "sandbox");
+    const std::string kind = engine::Config::StringIn(config, "iap.implementation", "sandbox");
     if (kind == "none") return nullptr;
     if (kind != "sandbox") engine::Log::Warning("Unknown purchase service '" + kind + "'; using the sandbox store");
     SandboxPurchaseService::Settings s;
-    s.fail = SettingBool(config, "iap.sandbox.fail", s.fail);
-    s.seconds = static_cast<float>(SettingNumber(config, "iap.sandbox.seconds", s.seconds));
+    s.fail = engine::Config::BoolIn(config, "iap.sandbox.fail", s.fail);
+    s.seconds = static_cast<float>(engine::Config::NumberIn(config, "iap.sandbox.seconds", s.seconds));
     return std::make_unique<SandboxPurchaseService>(s);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -35,12 +34,6 @@ public:
     // The process's purchase service; answers reach the pack that asked.
     static services::iap::PurchaseService* Purchases();
     static void SetPurchaseService(std::unique_ptr<services::iap::PurchaseService> service);
-
-    // A setting of the configuration by dotted path, or its environment
-    // override (LUCHA_ + the path in capitals, dots as underscores).
-    static std::string SettingString(const nlohmann::json& config, std::string_view path, std::string_view def);
-    static double SettingNumber(const nlohmann::json& config, std::string_view path, double def);
-    static bool SettingBool(const nlohmann::json& config, std::string_view path, bool def);
 
     // Registers the "store" and "ads" sections of the driver's state.
     static void RegisterAutomation();
