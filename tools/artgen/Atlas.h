@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace artgen {
@@ -24,6 +25,15 @@ struct SpriteDef {
     cairo_surface_t* image = nullptr;  // filled by Render()
     int x = 0, y = 0;                  // placement in the atlas
 };
+
+inline SpriteDef Sprite(std::string name, int w, int h, DrawFn fn) {
+    SpriteDef s;
+    s.name = std::move(name);
+    s.w = w;
+    s.h = h;
+    s.draw = std::move(fn);
+    return s;
+}
 
 struct AtlasDef {
     std::string name;          // file stem

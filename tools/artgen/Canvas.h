@@ -47,6 +47,7 @@ inline const Color kGrey = Hex(0x9aa0ad);
 }  // namespace palette
 
 Color TileColor(int colour);  // colour id 0..3
+inline Color CharacterColor(int character) { return character == 0 ? palette::kBlue : palette::kRed; }
 
 using PathFn = std::function<void(cairo_t*)>;
 

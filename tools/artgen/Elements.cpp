@@ -537,15 +537,6 @@ void DrawBurst(cairo_t* cr, int frame, const std::function<void(cairo_t*)>& draw
     }
 }
 
-SpriteDef BoardSprite(std::string name, int w, int h, DrawFn fn) {
-    SpriteDef s;
-    s.name = std::move(name);
-    s.w = w;
-    s.h = h;
-    s.draw = std::move(fn);
-    return s;
-}
-
 void DrawHand(cairo_t* cr) {
     // Glove pointing up; the fingertip is the sprite's pivot.
     const Color glove = palette::kWhite;
@@ -629,13 +620,13 @@ void AddBoardSprites(AtlasDef& board) {
         for (int c = 0; c < kColours; ++c) {
             const std::string base = ElementName(w, c);
             for (int v = 0; v < 3; ++v) {
-                board.sprites.push_back(BoardSprite(base + S(anims[0].frames[static_cast<size_t>(v)].id), kElementPx,
-                                                    kElementPx, [=](cairo_t* cr, int sw, int sh) {
+                board.sprites.push_back(Sprite(base + S(anims[0].frames[static_cast<size_t>(v)].id), kElementPx,
+                                               kElementPx, [=](cairo_t* cr, int sw, int sh) {
                     cairo_translate(cr, sw / 2.0, sh / 2.0);
                     DrawElement(cr, kElementR, w, c, v, {});
                 }));
-                board.sprites.push_back(BoardSprite(base + S(anims[1].frames[static_cast<size_t>(v)].id), kElementPx,
-                                                    kElementPx, [=](cairo_t* cr, int sw, int sh) {
+                board.sprites.push_back(Sprite(base + S(anims[1].frames[static_cast<size_t>(v)].id), kElementPx,
+                                               kElementPx, [=](cairo_t* cr, int sw, int sh) {
                     cairo_translate(cr, sw / 2.0, sh / 2.0);
                     ElementLook look;
                     look.selected = true;
@@ -643,8 +634,8 @@ void AddBoardSprites(AtlasDef& board) {
                 }));
             }
             for (int f = 0; f < 4; ++f)
-                board.sprites.push_back(BoardSprite(base + S(anims[2].frames[static_cast<size_t>(f)].id), kElementPx,
-                                                    kElementPx, [=](cairo_t* cr, int sw, int sh) {
+                board.sprites.push_back(Sprite(base + S(anims[2].frames[static_cast<size_t>(f)].id), kElementPx,
+                                               kElementPx, [=](cairo_t* cr, int sw, int sh) {
                     cairo_translate(cr, sw / 2.0, sh / 2.0);
                     ElementLook look;
                     look.whiten = f == 0 ? 0.55 : 0.15;
@@ -656,37 +647,37 @@ void AddBoardSprites(AtlasDef& board) {
         const std::string base = S(kPowerupNames[static_cast<size_t>(t)]);
         for (int f = 0; f < 4; ++f) {
             const auto uf = static_cast<size_t>(f);
-            board.sprites.push_back(BoardSprite(base + S(anims[3].frames[uf].id), kElementPx, kElementPx,
-                                                [=](cairo_t* cr, int sw, int sh) {
+            board.sprites.push_back(Sprite(base + S(anims[3].frames[uf].id), kElementPx, kElementPx,
+                                           [=](cairo_t* cr, int sw, int sh) {
                 cairo_translate(cr, sw / 2.0, sh / 2.0);
                 DrawPowerup(cr, 42, t, f, false, false);
             }));
-            board.sprites.push_back(BoardSprite(base + S(anims[4].frames[uf].id), kElementPx, kElementPx,
-                                                [=](cairo_t* cr, int sw, int sh) {
+            board.sprites.push_back(Sprite(base + S(anims[4].frames[uf].id), kElementPx, kElementPx,
+                                           [=](cairo_t* cr, int sw, int sh) {
                 cairo_translate(cr, sw / 2.0, sh / 2.0);
                 DrawPowerup(cr, 41, t, f, true, false);
             }));
-            board.sprites.push_back(BoardSprite(base + S(anims[6].frames[uf].id), kElementPx, kElementPx,
-                                                [=](cairo_t* cr, int sw, int sh) {
+            board.sprites.push_back(Sprite(base + S(anims[6].frames[uf].id), kElementPx, kElementPx,
+                                           [=](cairo_t* cr, int sw, int sh) {
                 cairo_translate(cr, sw / 2.0, sh / 2.0);
                 DrawPowerup(cr, 38, t, f, false, true);
             }));
-            board.sprites.push_back(BoardSprite(base + S(anims[2].frames[uf].id), kElementPx, kElementPx,
-                                                [=](cairo_t* cr, int sw, int sh) {
+            board.sprites.push_back(Sprite(base + S(anims[2].frames[uf].id), kElementPx, kElementPx,
+                                           [=](cairo_t* cr, int sw, int sh) {
                 cairo_translate(cr, sw / 2.0, sh / 2.0);
                 DrawBurst(cr, f, [=](cairo_t* c2) { DrawPowerup(c2, 38, t, 0, false, f == 0); }, palette::kGold);
             }));
         }
     }
-    board.sprites.push_back(BoardSprite(S(kEmptySprite), 4, 4, nullptr));
-    board.sprites.push_back(BoardSprite("white", 16, 16, [](cairo_t* cr, int, int) {
+    board.sprites.push_back(Sprite(S(kEmptySprite), 4, 4, nullptr));
+    board.sprites.push_back(Sprite("white", 16, 16, [](cairo_t* cr, int, int) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
     }));
     // Lines are drawn vertical (0 degrees); 124 px spans one cell step plus overlap.
-    board.sprites.push_back(BoardSprite(S(kLineSprite), 28, 124, [](cairo_t* cr, int w, int h) { DrawLine(cr, w, h, false); }));
-    board.sprites.push_back(BoardSprite(S(kBadLineSprite), 28, 124, [](cairo_t* cr, int w, int h) { DrawLine(cr, w, h, true); }));
-    SpriteDef hand = BoardSprite(S(kHandSprite), 120, 140, [](cairo_t* cr, int, int) { DrawHand(cr); });
+    board.sprites.push_back(Sprite(S(kLineSprite), 28, 124, [](cairo_t* cr, int w, int h) { DrawLine(cr, w, h, false); }));
+    board.sprites.push_back(Sprite(S(kBadLineSprite), 28, 124, [](cairo_t* cr, int w, int h) { DrawLine(cr, w, h, true); }));
+    SpriteDef hand = Sprite(S(kHandSprite), 120, 140, [](cairo_t* cr, int, int) { DrawHand(cr); });
     hand.pivotX = 48.0 / 120.0;
     hand.pivotY = 1.0 - 12.0 / 140.0;
     board.sprites.push_back(std::move(hand));

@@ -824,14 +824,7 @@ void RenderFighter(cairo_t* cr, int character, const Pose& p, int world, Extra e
     }
 }
 
-SpriteDef FighterSprite(std::string name, DrawFn fn) {
-    SpriteDef s;
-    s.name = std::move(name);
-    s.w = kFramePx;
-    s.h = kFramePx;
-    s.draw = std::move(fn);
-    return s;
-}
+SpriteDef FighterSprite(std::string name, DrawFn fn) { return Sprite(std::move(name), kFramePx, kFramePx, std::move(fn)); }
 
 }  // namespace
 

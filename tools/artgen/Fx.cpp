@@ -12,17 +12,6 @@ namespace artgen {
 
 namespace {
 
-SpriteDef Sprite(std::string name, int w, int h, DrawFn fn) {
-    SpriteDef s;
-    s.name = std::move(name);
-    s.w = w;
-    s.h = h;
-    s.draw = std::move(fn);
-    return s;
-}
-
-Color CharacterColor(int c) { return c == 0 ? palette::kBlue : palette::kRed; }
-
 // A burst filling the w x h box (or `size` of it, centred).
 void ComicBurst(cairo_t* cr, double w, double h, Color c, int spikes, double inner = 0.78, double size = 1.0) {
     std::vector<std::pair<double, double>> st;

@@ -12,22 +12,12 @@ namespace artgen {
 
 namespace {
 
-SpriteDef Sprite(std::string name, int w, int h, DrawFn fn) {
-    SpriteDef s;
-    s.name = std::move(name);
-    s.w = w;
-    s.h = h;
-    s.draw = std::move(fn);
-    return s;
-}
-
 SpriteDef NineSlice(std::string name, int w, int h, std::array<int, 4> border, DrawFn fn) {
     SpriteDef s = Sprite(std::move(name), w, h, std::move(fn));
     s.border = border;
     return s;
 }
 
-Color CharacterColor(int c) { return c == 0 ? palette::kBlue : palette::kRed; }
 Color WorldColor(int w) {
     switch (w) {
         case 0: return Hex(0x3a6df0);
