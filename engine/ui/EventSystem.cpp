@@ -86,8 +86,8 @@ void UISystem::SortCanvases() {
     }
 }
 
-void UISystem::RaycastAll(Vector2 screen, std::vector<RaycastResult>& out) {
-    out.clear();
+template <typename Visit>
+void UISystem::VisitHits(Vector2 screen, Visit&& visit) {
     SortCanvases();
     for (Canvas* c : m_Sorted) {
         c->CollectGraphics(m_Entries, m_Clips);
@@ -96,24 +96,26 @@ void UISystem::RaycastAll(Vector2 screen, std::vector<RaycastResult>& out) {
             if (!e.blocksRaycasts || !e.graphic->raycastTarget) continue;
             if (e.clip >= 0 && !m_Clips[static_cast<size_t>(e.clip)].Contains(screen)) continue;
             if (!e.graphic->Raycast(screen)) continue;
-            out.push_back({e.graphic, e.graphic->gameObject(), c, e.interactable});
+            if (visit(RaycastResult{e.graphic, e.graphic->gameObject(), c, e.interactable})) return;
         }
     }
 }
 
+void UISystem::RaycastAll(Vector2 screen, std::vector<RaycastResult>& out) {
+    out.clear();
+    VisitHits(screen, [&out](const RaycastResult& hit) {
+        out.push_back(hit);
+        return false;
+    });
+}
+
 RaycastResult UISystem::RaycastTop(Vector2 screen) {
-    SortCanvases();
-    for (Canvas* c : m_Sorted) {
-        c->CollectGraphics(m_Entries, m_Clips);
-        for (size_t i = m_Entries.size(); i-- > 0;) {
-            const GraphicEntry& e = m_Entries[i];
-            if (!e.blocksRaycasts || !e.graphic->raycastTarget) continue;
-            if (e.clip >= 0 && !m_Clips[static_cast<size_t>(e.clip)].Contains(screen)) continue;
-            if (!e.graphic->Raycast(screen)) continue;
-            return {e.graphic, e.graphic->gameObject(), c, e.interactable};
-        }
-    }
-    return {};
+    RaycastResult top;
+    VisitHits(screen, [&top](const RaycastResult& hit) {
+        top = hit;
+        return true;
+    });
+    return top;
 }
 
 GameObject* UISystem::FindHandlerObject(Graphic* g, Wants wants) const {

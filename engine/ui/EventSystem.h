@@ -110,6 +110,9 @@ private:
     using Call = void (PointerHandler::*)(const PointerEventData&);
     void ProcessPointer();
     void SortCanvases();
+    // Calls visit(const RaycastResult&) for each hit, top-most first, until it returns true.
+    template <typename Visit>
+    void VisitHits(Vector2 screen, Visit&& visit);
     GameObject* FindHandlerObject(Graphic* g, Wants wants) const;
     void Dispatch(GameObject* go, Wants wants, Call call);
 
