@@ -46,57 +46,50 @@ std::shared_ptr<Material> Material::Create(Shader shader, std::string name) {
     return std::make_shared<Material>(shader, std::move(name));
 }
 
-void Material::SetColor(int id, Color c) {
-    for (auto& p : m_Colors)
+namespace {
+
+// A property list is a handful of (id, value) pairs: a scan beats a map.
+template <typename Props, typename V>
+void Put(Props& props, int id, V value) {
+    for (auto& p : props)
         if (p.id == id) {
-            p.value = c;
+            p.value = std::move(value);
             return;
         }
-    m_Colors.push_back({id, c});
+    props.push_back({id, std::move(value)});
 }
+
+template <typename Props>
+auto Get(const Props& props, int id) -> const decltype(props.front().value)* {
+    for (const auto& p : props)
+        if (p.id == id) return &p.value;
+    return nullptr;
+}
+
+}  // namespace
+
+void Material::SetColor(int id, Color c) { Put(m_Colors, id, c); }
 
 Color Material::GetColor(int id) const {
-    for (const auto& p : m_Colors)
-        if (p.id == id) return p.value;
-    return Color::white();
+    const Color* c = Get(m_Colors, id);
+    return c ? *c : Color::white();
 }
 
-bool Material::HasColor(std::string_view name) const {
-    const int id = PropertyToID(name);
-    for (const auto& p : m_Colors)
-        if (p.id == id) return true;
-    return false;
-}
+bool Material::HasColor(std::string_view name) const { return Get(m_Colors, PropertyToID(name)) != nullptr; }
 
-void Material::SetTexture(int id, TexturePtr t) {
-    for (auto& p : m_Textures)
-        if (p.id == id) {
-            p.value = std::move(t);
-            return;
-        }
-    m_Textures.push_back({id, std::move(t)});
-}
+void Material::SetTexture(int id, TexturePtr t) { Put(m_Textures, id, std::move(t)); }
 
 const TexturePtr& Material::GetTexture(int id) const {
     static const TexturePtr kNone;
-    for (const auto& p : m_Textures)
-        if (p.id == id) return p.value;
-    return kNone;
+    const TexturePtr* t = Get(m_Textures, id);
+    return t ? *t : kNone;
 }
 
-void Material::SetFloat(int id, float v) {
-    for (auto& p : m_Floats)
-        if (p.id == id) {
-            p.value = v;
-            return;
-        }
-    m_Floats.push_back({id, v});
-}
+void Material::SetFloat(int id, float v) { Put(m_Floats, id, v); }
 
 float Material::GetFloat(int id) const {
-    for (const auto& p : m_Floats)
-        if (p.id == id) return p.value;
-    return id == kPositionScaleId ? 1.f : 0.f;
+    const float* v = Get(m_Floats, id);
+    return v ? *v : (id == kPositionScaleId ? 1.f : 0.f);
 }
 
 int Material::BackgroundTextureCount() const {
