@@ -40,4 +40,9 @@ std::uint64_t AllocatedBytes() { return g_Bytes.load(std::memory_order_relaxed);
 AllocationScope::AllocationScope() : m_StartCount(AllocationCount()), m_StartBytes(AllocatedBytes()) {}
 std::uint64_t AllocationScope::Allocations() const { return AllocationCount() - m_StartCount; }
 std::uint64_t AllocationScope::Bytes() const { return AllocatedBytes() - m_StartBytes; }
+
+void ReportAllocations(benchmark::State& state, const AllocationScope& allocs, const char* name) {
+    const double count = static_cast<double>(allocs.Allocations());
+    state.counters[name] = benchmark::Counter(count, benchmark::Counter::kAvgIterations);
+}
 }  // namespace bench

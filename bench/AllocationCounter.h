@@ -1,4 +1,6 @@
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 
 // Counts every global operator new in the benchmark process, so a benchmark
@@ -17,4 +19,8 @@ private:
     std::uint64_t m_StartCount;
     std::uint64_t m_StartBytes;
 };
+
+// Sets the counter `name` to the scope's allocations per iteration. Call right
+// after the timed loop: setting a counter allocates too.
+void ReportAllocations(benchmark::State& state, const AllocationScope& allocs, const char* name);
 }  // namespace bench

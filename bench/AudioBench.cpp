@@ -30,10 +30,6 @@ struct AudioWorld {
     AudioSources* sources = nullptr;
 };
 
-void ReportAllocations(benchmark::State& state, const bench::AllocationScope& allocs) {
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs.Allocations()), benchmark::Counter::kAvgIterations);
-}
-
 void AudioPlaySfxAndTick(benchmark::State& state) {
     AudioWorld w;
     w.manager->PlaySFX(P_SfxID::Hit_Stomp, 1.f);  // warm the voice
@@ -47,7 +43,7 @@ void AudioPlaySfxAndTick(benchmark::State& state) {
         for (auto* v : w.sources->m_SFX_Source) v->Stop();
         w.sources->SfxOnTick();
     }
-    ReportAllocations(state, allocs);
+    bench::ReportAllocations(state, allocs, "allocs");
 }
 BENCHMARK(AudioPlaySfxAndTick);
 

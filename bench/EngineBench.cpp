@@ -17,12 +17,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// Call right after the timed loop: setting counters allocates too.
-void ReportAllocations(benchmark::State& state, const bench::AllocationScope& allocs, const char* name) {
-    const double count = static_cast<double>(allocs.Allocations());
-    state.counters[name] = benchmark::Counter(count, benchmark::Counter::kAvgIterations);
-}
-
 engine::Routine WaitOneFrame() { co_await engine::NextFrame{}; }
 
 engine::Routine Forever(int* ticks) {
@@ -78,7 +72,7 @@ void BM_RoutineStartAndFinish(benchmark::State& state) {
         for (int i = 0; i < n; ++i) host->StartRoutine(WaitOneFrame());
         rt.Frame(kFrame);
     }
-    ReportAllocations(state, allocs, "allocs/frame");
+    bench::ReportAllocations(state, allocs, "allocs/frame");
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_RoutineStartAndFinish)->Arg(100)->Arg(1000);
@@ -94,7 +88,7 @@ void BM_RoutineResume(benchmark::State& state) {
     bench::AllocationScope allocs;
     for (auto _ : state) rt.Frame(kFrame);
     benchmark::DoNotOptimize(ticks);
-    ReportAllocations(state, allocs, "allocs/frame");
+    bench::ReportAllocations(state, allocs, "allocs/frame");
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_RoutineResume)->Arg(100)->Arg(1000);
@@ -104,7 +98,7 @@ void BM_EmptySceneFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) rt.Frame(kFrame);
     bench::AllocationScope allocs;
     for (auto _ : state) rt.Frame(kFrame);
-    ReportAllocations(state, allocs, "allocs/frame");
+    bench::ReportAllocations(state, allocs, "allocs/frame");
 }
 BENCHMARK(BM_EmptySceneFrame);
 
@@ -126,7 +120,7 @@ void BM_SceneFrame(benchmark::State& state) {
     bench::AllocationScope allocs;
     for (auto _ : state) rt.Frame(kFrame);
     benchmark::DoNotOptimize(ticks);
-    ReportAllocations(state, allocs, "allocs/frame");
+    bench::ReportAllocations(state, allocs, "allocs/frame");
 }
 BENCHMARK(BM_SceneFrame)->Arg(300);
 
@@ -157,7 +151,7 @@ void BM_PhysicsBoardFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(engine::Physics2D::OverlapPoint({0, 0.765f}));
         rt.Frame(kFrame);
     }
-    ReportAllocations(state, allocs, "allocs/frame");
+    bench::ReportAllocations(state, allocs, "allocs/frame");
 }
 BENCHMARK(BM_PhysicsBoardFrame)->ArgName("refill")->Arg(0)->Arg(1);
 

@@ -40,8 +40,7 @@ void BM_PrefsGetIntCached(benchmark::State& state) {
         sum += PlayerPrefs::GetInt("Round_Progress_Campaign_31");
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(allocs.Allocations()), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, allocs, "allocs/op");
 }
 BENCHMARK(BM_PrefsGetIntCached);
 
@@ -55,8 +54,7 @@ void BM_SaveHelperGetIndexed(benchmark::State& state) {
         sum += SaveHelper::GetRoundProgress(3, 1);
         benchmark::DoNotOptimize(sum);
     }
-    state.counters["allocs/op"] =
-        benchmark::Counter(static_cast<double>(allocs.Allocations()), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, allocs, "allocs/op");
 }
 BENCHMARK(BM_SaveHelperGetIndexed);
 

@@ -98,8 +98,7 @@ void RenderFrame(benchmark::State& state, bool readBack) {
     for (int i = 0; i < 120; ++i) scene.Frame(readBack);  // warm-up: pools, scratch buffers, textures
     bench::AllocationScope allocs;
     for (auto _ : state) scene.Frame(readBack);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocs.Allocations()), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, allocs, "allocs/frame");
     state.counters["particles"] = scene.liveParticles();
 }
 

@@ -123,8 +123,7 @@ void HudFrame(benchmark::State& state, bool changingText, bool draw = true) {
     bench::AllocationScope allocs;
     int i = 0;
     for (auto _ : state) hud.Frame(i++, changingText, draw);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocs.Allocations()), benchmark::Counter::kAvgIterations);
+    bench::ReportAllocations(state, allocs, "allocs/frame");
     state.counters["textBuilds/frame"] =
         benchmark::Counter(static_cast<double>(Text::TextureBuilds() - builds), benchmark::Counter::kAvgIterations);
 }
