@@ -149,6 +149,15 @@ void CirclePath(cairo_t* cr, double cx, double cy, double r) {
     cairo_close_path(cr);
 }
 
+void RaysPath(cairo_t* cr, double radius, int rays, double width) {
+    for (int i = 0; i < rays; ++i) {
+        const double a = i * (2 * M_PI) / rays;
+        cairo_move_to(cr, 0, 0);
+        cairo_arc(cr, 0, 0, radius, a, a + width);
+        cairo_close_path(cr);
+    }
+}
+
 void StarPoints(std::vector<std::pair<double, double>>& out, double cx, double cy, int points, double outer,
                 double inner, double rotationDeg) {
     out.clear();

@@ -64,6 +64,8 @@ void Glow(cairo_t* cr, const PathFn& path, Color c, double radius);
 void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
 void RoundedPolygonPath(cairo_t* cr, const std::vector<std::pair<double, double>>& pts, double r);
 void CirclePath(cairo_t* cr, double cx, double cy, double r);
+// `rays` wedges of `width` radians from the origin out to `radius`, evenly spread.
+void RaysPath(cairo_t* cr, double radius, int rays, double width);
 void StarPoints(std::vector<std::pair<double, double>>& out, double cx, double cy, int points, double outer,
                 double inner, double rotationDeg = -90.0);
 void RegularPolygonPoints(std::vector<std::pair<double, double>>& out, double cx, double cy, int sides,

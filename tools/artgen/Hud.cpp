@@ -407,11 +407,7 @@ void PortraitDisc(cairo_t* cr, int c, double s) {
     cairo_paint(cr);
     cairo_pattern_destroy(g);
     cairo_translate(cr, s / 2, s * 0.42);
-    for (int i = 0; i < 12; ++i) {
-        cairo_move_to(cr, 0, 0);
-        cairo_arc(cr, 0, 0, s, i * M_PI / 6, i * M_PI / 6 + M_PI / 12);
-        cairo_close_path(cr);
-    }
+    RaysPath(cr, s, 12, M_PI / 12);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -568,11 +564,7 @@ void DrawAppIcon(cairo_t* cr, int w, int h) {
     // Sun rays.
     cairo_save(cr);
     cairo_translate(cr, s / 2, s / 2);
-    for (int i = 0; i < 12; ++i) {
-        cairo_move_to(cr, 0, 0);
-        cairo_arc(cr, 0, 0, s, i * M_PI / 6, i * M_PI / 6 + M_PI / 12);
-        cairo_close_path(cr);
-    }
+    RaysPath(cr, s, 12, M_PI / 12);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.15);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -853,11 +845,7 @@ void AddUiSprites(AtlasDef& ui) {
         cairo_pattern_destroy(g);
         cairo_save(cr);
         cairo_translate(cr, w / 2.0, h * 0.45);
-        for (int i = 0; i < 16; ++i) {
-            cairo_move_to(cr, 0, 0);
-            cairo_arc(cr, 0, 0, h, i * M_PI / 8, i * M_PI / 8 + M_PI / 20);
-            cairo_close_path(cr);
-        }
+        RaysPath(cr, h, 16, M_PI / 20);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
         cairo_fill(cr);
         cairo_restore(cr);
