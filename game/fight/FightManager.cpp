@@ -208,11 +208,13 @@ void FightManager::ResetAnger() { m_CurrentCountdown = m_EnemyCountdownForAttack
 
 void FightManager::SubtractTurns() {
     if (m_Defeat) return;
+    m_CountdownPending = true;
     StartRoutine(WaitForFill());
 }
 
 engine::Routine FightManager::WaitForFill() {
     co_await engine::WaitForSeconds{0.3f};
+    m_CountdownPending = false;
     m_CurrentCountdown -= 1;
     if (HUDCombosManager* combos = HUDCombosManager::Instance()) combos->SetAngerIncrement(m_CurrentCountdown);
     if (m_CurrentCountdown > 0) {
@@ -434,7 +436,6 @@ void FightManager::TutorialPromptsAfterResolution() {
 
 void FightManager::DealStackedDamage() {
     const float bp = m_BasePlayerHealth;
-    const float beM = m_BaseEnemyHealth * m_EnemyHealthMultiplier;
     ElementGrid* grid = ElementGrid::Instance();
 
     if (m_StackedPlayerDamage > 0) {
@@ -471,61 +472,33 @@ void FightManager::DealStackedDamage() {
         SetText(m_CurrentPlayerHealthUP_txt, std::to_string(static_cast<int>(m_CurrentPlayerHealthUP / bp * 100)));
     }
 
-    if (m_StackedEnemyDamage > 0 && !(m_EnemyLuchador && m_EnemyLuchador->IsDoingHit())) {
-        const float d = m_StackedEnemyDamage;
-        // An enemy still in its last move (it does not count as a hit) would
-        // otherwise get this blow again from OnHurtOver when that move ends.
-        m_EnemyDamageLanded = true;
-        m_CurrentEnemyHealth = std::max(0.0f, m_CurrentEnemyHealth - d);
-        m_CurrentEnemyHealthUP = std::max(0.0f, m_CurrentEnemyHealthUP + d);
-        if (m_Master_InRounds_BaseEnemyHealth > m_CurrentEnemyHealthUP / beM * 100) {
-            if (m_PlayerLuchador) {
-                m_PlayerLuchador->NumberReto(m_Reto);
-                m_PlayerExecutedHit = m_PlayerLuchador->DoHit(nullptr, m_PlayerChainLength, 0, false);
-            }
-            if (m_EnemyLuchador)
-                m_EnemyLuchador->DoHurt(
-                    m_PlayerExecutedHit,
-                    [this] {
-                        if (m_PlayerHealth)
-                            m_PlayerHealth->DoHitOnBar(
-                                m_CurrentEnemyHealthUP / (m_BaseEnemyHealth * m_EnemyHealthMultiplier), true, false);
-                        m_FightResolved = true;
-                    },
-                    m_Reto);
-            m_Defeat = false;
-        } else {
-            if (m_PlayerLuchador) m_PlayerExecutedHit = m_PlayerLuchador->DoHit(nullptr, m_PlayerChainLength, 0, false);
-            if (grid) grid->m_CanDoPowerups = false;
-            if (m_EnemyLuchador)
-                m_EnemyLuchador->DoDefeated([this] { OnDefeatedOver(false); },
-                                            [this] {
-                                                if (m_PlayerHealth)
-                                                    m_PlayerHealth->DoHitOnBar(
-                                                        m_CurrentEnemyHealthUP / (m_BaseEnemyHealth * m_EnemyHealthMultiplier),
-                                                        true, false);
-                                            },
-                                            m_PlayerExecutedHit);
-            m_Defeat = true;
-        }
-        SetText(m_CurrentEnemyHealthUP_txt, std::to_string(static_cast<int>(m_CurrentEnemyHealthUP / beM * 100)));
-    }
+    // An enemy in a hit move takes the blow when the move ends (OnHurtOver).
+    if (m_StackedEnemyDamage > 0 && !(m_EnemyLuchador && m_EnemyLuchador->IsDoingHit())) LandEnemyDamage();
 }
 
-void FightManager::OnHurtOver(bool _isPlayer) {
-    if (!_isPlayer || !(m_CurrentPlayerHealth > 0) || !(m_StackedEnemyDamage > 0) || m_EnemyDamageLanded) return;
-    m_EnemyDamageLanded = true;
-    const float d = m_StackedEnemyDamage;
-    m_CurrentEnemyHealth = std::max(0.0f, m_CurrentEnemyHealth - d);
+// The player's blow of the open exchange, once: the tally, the defeat test and
+// the bar are the same whether it lands at once or after the enemy's move.
+void FightManager::LandEnemyDamage() {
     const float beM = m_BaseEnemyHealth * m_EnemyHealthMultiplier;
     ElementGrid* grid = ElementGrid::Instance();
-    if (m_CurrentEnemyHealth > 0) {
-        if (m_PlayerLuchador) m_PlayerExecutedHit = m_PlayerLuchador->DoHit(nullptr, m_PlayerChainLength, 0, false);
+    const float d = m_StackedEnemyDamage;
+    // An enemy still in its last move (it does not count as a hit) would
+    // otherwise get this blow again from OnHurtOver when that move ends.
+    m_EnemyDamageLanded = true;
+    m_CurrentEnemyHealth = std::max(0.0f, m_CurrentEnemyHealth - d);
+    m_CurrentEnemyHealthUP = std::max(0.0f, m_CurrentEnemyHealthUP + d);
+    if (m_Master_InRounds_BaseEnemyHealth > m_CurrentEnemyHealthUP / beM * 100) {
+        if (m_PlayerLuchador) {
+            m_PlayerLuchador->NumberReto(m_Reto);
+            m_PlayerExecutedHit = m_PlayerLuchador->DoHit(nullptr, m_PlayerChainLength, 0, false);
+        }
         if (m_EnemyLuchador)
             m_EnemyLuchador->DoHurt(
                 m_PlayerExecutedHit,
-                [this, beM] {
-                    if (m_EnemyHealth) m_EnemyHealth->DoHitOnBar(m_CurrentEnemyHealth / beM, false, false);
+                [this] {
+                    if (m_PlayerHealth)
+                        m_PlayerHealth->DoHitOnBar(m_CurrentEnemyHealthUP / (m_BaseEnemyHealth * m_EnemyHealthMultiplier),
+                                                   true, false);
                     m_FightResolved = true;
                 },
                 m_Reto);
@@ -535,11 +508,22 @@ void FightManager::OnHurtOver(bool _isPlayer) {
         if (grid) grid->m_CanDoPowerups = false;
         if (m_EnemyLuchador)
             m_EnemyLuchador->DoDefeated([this] { OnDefeatedOver(false); },
-                                        [this, beM] {
-                                            if (m_EnemyHealth)
-                                                m_EnemyHealth->DoHitOnBar(m_CurrentEnemyHealth / beM, false, false);
+                                        [this] {
+                                            if (m_PlayerHealth)
+                                                m_PlayerHealth->DoHitOnBar(
+                                                    m_CurrentEnemyHealthUP / (m_BaseEnemyHealth * m_EnemyHealthMultiplier),
+                                                    true, false);
                                         },
                                         m_PlayerExecutedHit);
         m_Defeat = true;
     }
+    SetText(m_CurrentEnemyHealthUP_txt, std::to_string(static_cast<int>(m_CurrentEnemyHealthUP / beM * 100)));
+}
+
+// The player's counter-hit once the enemy's move ends. It lands like a blow
+// that needs no wait: counted in the enemy's tally (the defeat test and the
+// player's bar read it) and shown on the player's bar, not the enemy's.
+void FightManager::OnHurtOver(bool _isPlayer) {
+    if (!_isPlayer || !(m_CurrentPlayerHealth > 0) || !(m_StackedEnemyDamage > 0) || m_EnemyDamageLanded) return;
+    LandEnemyDamage();
 }

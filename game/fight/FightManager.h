@@ -55,6 +55,8 @@ public:
     int GetRoundsInt() const { return m_Rounds + 1; }
     int GetRoundsRawInt() const { return m_Rounds; }
     bool FightResolved() const { return m_FightResolved; }
+    // A counted turn's 0.3 s countdown step has not run yet.
+    bool CountdownPending() const { return m_CountdownPending; }
     int PlayerID() const { return m_PlayerID; }
     void PlayerID(int id) { m_PlayerID = id; }
     int EnemyID() const { return m_EnemyID; }
@@ -130,6 +132,8 @@ private:
     void WriteHealthTexts();
     void SetBarColors();
     void TutorialPromptsAfterResolution();
+    void LandEnemyDamage();
     // The enemy's share of the open exchange has been dealt.
     bool m_EnemyDamageLanded = false;
+    bool m_CountdownPending = false;
 };

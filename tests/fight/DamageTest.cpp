@@ -111,12 +111,21 @@ TEST_F(FightFixture, PlayerBlowWaitsForTheEnemysHit) {
     EXPECT_FLOAT_EQ(fight->m_CurrentEnemyHealthUP, 0);
     EXPECT_FLOAT_EQ(fight->m_CurrentEnemyHealth, 110);
     EXPECT_FLOAT_EQ(fight->m_CurrentPlayerHealthUP, 10);
-    // When the enemy's move ends the player strikes back.
+    // When the enemy's move ends the player strikes back, and that blow counts
+    // like one that needs no wait: in the tally and on the player's bar.
     for (int i = 0; i < 240 && fight->m_EnemyLuchador->IsDoingHit(); ++i) Frames(1);
     Frames(2);
     EXPECT_NEAR(fight->m_CurrentEnemyHealth, 110 - 5.5f, 1e-4f);
+    EXPECT_NEAR(fight->m_CurrentEnemyHealthUP, 5.5f, 1e-4f);
+    EXPECT_EQ(fight->m_CurrentEnemyHealthUP_txt->text, "5");
     EXPECT_TRUE(fight->m_PlayerLuchador->whoHit);
+    const AS moves[] = {AS::HIT_0, AS::HIT_1, AS::HIT_2};
+    EXPECT_EQ(fight->m_PlayerLuchador->m_CurAnimationState, moves[other]);  // the chain colour's move
     ASSERT_TRUE(UntilResolved());
+    Seconds(1);
+    // Each bar shows the share of the opponent's round health its fighter took.
+    EXPECT_NEAR(fight->m_PlayerHealth->m_Percentage_MainBar, 5.5f / 110, 1e-4f);
+    EXPECT_NEAR(fight->m_EnemyHealth->m_Percentage_MainBar, 10.0f / 101, 1e-4f);
 }
 
 TEST_F(FightFixture, EnemyInItsLastMoveTakesThePlayersBlowAtOnceAndOnlyOnce) {

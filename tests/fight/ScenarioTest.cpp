@@ -20,6 +20,8 @@
 #include "game/board/TouchManager.h"
 #include "game/fight/FightManager.h"
 #include "game/fight/HUDCombosManager.h"
+#include "game/fight/HealthBar.h"
+#include "game/presentation/LuchadoresAnimation.h"
 #include "game/flow/HudManager.h"
 #include "game/flow/SceneSelector.h"
 #include "game/foundation/SaveHelper.h"
@@ -87,6 +89,17 @@ protected:
         Frames(1);
     }
 
+    void Paint(const std::vector<Vector2>& cells, int colour) {
+        for (const Vector2& c : cells) {
+            MatchThreeElement* e = At(c);
+            ASSERT_NE(e, nullptr);
+            e->m_IsPowerup = false;
+            e->m_PowerupType = -1;
+            e->m_VisualID = colour;
+            e->ChooseElementID();
+        }
+    }
+
     std::unique_ptr<engine::Runtime> rt;
     ElementGrid* grid = nullptr;
     TouchManager* touch = nullptr;
@@ -147,6 +160,55 @@ TEST_F(FightScenario, ChainsThroughThePointerWinTheFirstRoundWhileForcedAttacksH
     EXPECT_FLOAT_EQ(fight->m_CurrentEnemyHealthUP, 0);
     EXPECT_FLOAT_EQ(fight->m_CurrentPlayerHealthUP, 0);
     EXPECT_TRUE(touch->m_IsActive);
+}
+
+// Input comes back when the player's hurt delay ends, while the enemy's
+// forced blow may still be playing; a chain drawn then lands when that move
+// ends and must count like any other: in the tally and on the player's bar.
+TEST_F(FightScenario, AChainDrawnWhileTheEnemysForcedBlowStillPlaysCounts) {
+    auto* selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
+    selector->m_CampaignID = 1;  // no first-world tutorial
+    scenes::BuildGameplayScene(engine::Scene{"Gameplay", 1});
+    grid = ElementGrid::Instance();
+    touch = TouchManager::Instance();
+    hud = HudManager::Instance();
+    FightManager* fight = FightManager::Instance();
+    HUDCombosManager* combos = HUDCombosManager::Instance();
+    ASSERT_TRUE(PlayerTurn());
+
+    // A plain colour whose move counts as a hit (not HIT_3): the forced blow
+    // takes the colour of the chain before it.
+    const int challenge = combos->m_ComboIDs[static_cast<size_t>(combos->PlayComboNumber)];
+    int colour = -1;
+    for (int c = 0; c < 3 && colour < 0; ++c)
+        if (c != challenge && c != fight->m_EnemyNumberCombo) colour = c;
+    ASSERT_GE(colour, 0);
+
+    fight->m_CurrentCountdown = 1;  // this chain's counted turn brings the forced attack,
+    fight->m_ForcedAttackIdx = 2;   // credited with 7: a short hurt delay, a long window
+    Paint({{0, 0}, {1, 0}, {2, 0}}, colour);
+    Drag({{0, 0}, {1, 0}, {2, 0}});
+    const float taken = fight->m_CurrentPlayerHealthUP;
+    for (int i = 0; i < 20 * 60 && !(touch->m_IsActive && fight->m_CurrentPlayerHealthUP > taken); ++i) Frames(1);
+    ASSERT_TRUE(touch->m_IsActive);
+    ASSERT_GT(fight->m_CurrentPlayerHealthUP, taken);  // the forced blow landed
+    ASSERT_TRUE(fight->m_EnemyLuchador->IsDoingHit());  // and its move still plays
+
+    Paint({{4, 0}, {5, 0}, {6, 0}}, colour);
+    const float tally = fight->m_CurrentEnemyHealthUP;
+    const float health = fight->m_CurrentEnemyHealth;
+    Drag({{4, 0}, {5, 0}, {6, 0}});
+    ASSERT_TRUE(PlayerTurn(30));
+    Frames(60);  // the bars' fills
+    const float blow = fight->GetStrength(3, fight->m_PlayerNotSoStrongMultiplier);
+    EXPECT_NEAR(fight->m_CurrentEnemyHealthUP, tally + blow, 1e-4f);
+    EXPECT_NEAR(fight->m_CurrentEnemyHealth, health - blow, 1e-4f);
+    const float beM = fight->m_BaseEnemyHealth * fight->m_EnemyHealthMultiplier;
+    EXPECT_NEAR(fight->m_PlayerHealth->m_Percentage_MainBar,
+                fight->m_CurrentEnemyHealthUP / beM * 100 / fight->m_Master_InRounds_BaseEnemyHealth, 1e-4f);
+    EXPECT_NEAR(fight->m_EnemyHealth->m_Percentage_MainBar,
+                fight->m_CurrentPlayerHealthUP / fight->m_BasePlayerHealth * 100 / fight->m_Master_InRounds_BasePlayerHealth,
+                1e-4f);
 }
 
 }  // namespace
