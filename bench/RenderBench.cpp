@@ -43,13 +43,12 @@ public:
             px[i + 3] = 255;
         }
         m_Atlas = SpriteAtlas::Create("bench", Texture::FromRGBA(128, 128, px.data()), 200);
-        const Sprite* tile = nullptr;
         for (int i = 0; i < 4; ++i) {
             Sprite s;
             s.name = "tile" + std::to_string(i);
             s.rect = {(i % 2) * 64, (i / 2) * 64, 64, 64};
             s.pixelsPerUnit = 110;
-            tile = m_Atlas->Add(s);
+            m_Atlas->Add(s);
         }
         for (int i = 0; i < 60; ++i) {
             auto* go = GameObject::Create("sprite" + std::to_string(i));
@@ -59,7 +58,6 @@ public:
             sr->SetSortingLayerName("Board");
             sr->SetSortingOrder(i % 3);
         }
-        (void)tile;
         ParticlePresets::EnsureLoaded();
         const char* effects[] = {"PowerupIdleHorizontal", "PowerupIdleRadial", "ItemSparkleRainbow", "GoldCoinFountain",
                                  "StarBurst2D"};

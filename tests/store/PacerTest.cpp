@@ -95,7 +95,6 @@ TEST_F(PacerTest, ThePauseSurvivesARestart) {
     Wait(3000);  // closed for a while: the wall clock ran on
     FakeTimeDelayAds* again = FakeTimeDelayAds::Instance();
     ASSERT_TRUE(again);
-    (void)p;
     Frame();
     EXPECT_EQ(again->m_currentDelayTime, 980);
     EXPECT_TRUE(again->IsCountOver());

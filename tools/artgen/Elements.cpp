@@ -539,8 +539,7 @@ void DrawBurst(cairo_t* cr, int frame, const std::function<void(cairo_t*)>& draw
 
 void DrawHand(cairo_t* cr) {
     // Glove pointing up; the fingertip is the sprite's pivot.
-    const Color glove = palette::kWhite;
-    auto gloveShape = [&](cairo_t* c) {
+    auto gloveShape = [](cairo_t* c) {
         RoundRectPath(c, 26, 56, 66, 58, 22);            // palm
         RoundRectPath(c, 36, 8, 24, 70, 12);             // index finger
         RoundRectPath(c, 58, 44, 20, 34, 10);            // middle knuckle
@@ -576,7 +575,6 @@ void DrawHand(cairo_t* cr) {
     // Cuff in the game's red.
     FlatShape(cr, [](cairo_t* c) { RoundRectPath(c, 22, 108, 74, 26, 8); }, palette::kRed);
     FlatShape(cr, [](cairo_t* c) { RoundRectPath(c, 30, 114, 58, 8, 4); }, Lighten(palette::kRed, 0.5), 0);
-    (void)glove;
     cairo_restore(cr);
 }
 
