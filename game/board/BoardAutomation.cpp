@@ -11,7 +11,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "game/board/BoardLinks.h"
 #include "game/board/ElementGrid.h"
+#include "game/board/LevelManager.h"
 #include "game/board/MatchThreeElement.h"
 #include "game/board/TouchManager.h"
 
@@ -63,6 +65,7 @@ nlohmann::json BoardState() {
     }
     const TouchManager* touch = TouchManager::Instance();
     const bool dragging = g_Driver && g_Driver->DragPlaying();
+    const LevelManager* level = LevelManager::Instance();
     return {{"columns", grid->m_GridColumns},
             {"rows", grid->m_GridRows},
             {"initialized", grid->m_Initialized},
@@ -75,7 +78,11 @@ nlohmann::json BoardState() {
             {"pitch", touch ? touch->m_CurrentPitch : 0.0f},
             {"dragging", dragging},
             {"resting", BodiesResting(*grid)},
-            {"settled", !dragging && grid->IsSettled()}};
+            // The fight's countdown step after a counted turn is still part of it.
+            {"settled", !dragging && grid->IsSettled() && !BoardLinks::CountdownPending()},
+            // A tutorial panel, the pause panel or the store holds the match.
+            {"paused", level && level->m_Paused},
+            {"gameOver", level && level->m_GameOver}};
 }
 
 nlohmann::json Drag(const nlohmann::json& req) {
@@ -172,7 +179,7 @@ void BoardAutomation::LateUpdate() {
                 m_Phase = Phase::Moving;
             } else {
                 engine::Input::QueuePointer(false, CellToScreen(m_Cells[0]));
-                m_Phase = Phase::Idle;
+                m_Phase = Phase::Released;
             }
             return;
         case Phase::Moving: {
@@ -184,6 +191,9 @@ void BoardAutomation::LateUpdate() {
         }
         case Phase::Release:
             engine::Input::QueuePointer(false, CellToScreen(m_Cells[static_cast<size_t>(m_Count - 1)]));
+            m_Phase = Phase::Released;
+            return;
+        case Phase::Released:
             m_Phase = Phase::Idle;
             return;
     }

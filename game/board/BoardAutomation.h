@@ -22,7 +22,10 @@ public:
     bool DragPlaying() const { return m_Phase != Phase::Idle; }
 
 private:
-    enum class Phase { Idle, Pressed, Moving, Release };
+    // Released: the release is queued; the next frame sees it, so the drag
+    // counts as playing until then (else a state read in between shows a
+    // settled board with input on while the chain is still held).
+    enum class Phase { Idle, Pressed, Moving, Release, Released };
     // Screen pixels (bottom-left origin) of a cell: its element's current
     // position, or the column's place at that row when the cell is empty.
     engine::Vector2 CellToScreen(engine::Vector2 cell) const;

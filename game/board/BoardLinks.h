@@ -19,6 +19,7 @@ void AddElementToChain(int visualID);
 void ResolveChain(bool forcedEnemyAttack, bool retoResolved, bool powerUp);
 bool FightResolved();  // true without a fight
 void SubtractTurns();
+bool CountdownPending();  // a counted turn's countdown step is still to run
 int GlobalID();
 void SetGlobalID(int id);
 int EnemyNumberCombo();

@@ -38,6 +38,10 @@ bool FightResolved() {
 void SubtractTurns() {
     if (FightManager* f = Fight()) f->SubtractTurns();
 }
+bool CountdownPending() {
+    FightManager* f = Fight();
+    return f && f->CountdownPending();
+}
 int GlobalID() {
     FightManager* f = Fight();
     return f ? f->GlobalID : g_GlobalID;

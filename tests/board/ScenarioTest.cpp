@@ -126,12 +126,40 @@ TEST_F(MatchScene, TheDriversDragPlaysThroughThePointerAndStateReportsTheBoard) 
     EXPECT_TRUE(board["inputActive"].get<bool>());
 }
 
+// A bot reads the state between any two frames: it must never see the turn
+// as over (settled, input on) before the chain has been handed over and the
+// countdown has stepped.
+TEST_F(MatchScene, TheDriversSettledHoldsUntilTheReleaseIsSeenAndTheCountdownHasStepped) {
+    BuildScene(1);
+    ASSERT_TRUE(PlayerTurn());
+    FightManager* fight = FightManager::Instance();
+    const int colour = (fight->m_EnemyNumberCombo + 1) % 4;
+    Paint({{0, 0}, {1, 0}, {2, 0}}, colour);
+    const int countdown = fight->m_CurrentCountdown;
+    const auto* drag = engine::Automation::FindCommand("drag");
+    ASSERT_NE(drag, nullptr);
+    ASSERT_TRUE((*drag)(nlohmann::json{{"cells", {{0, 0}, {1, 0}, {2, 0}}}, {"seconds", 0.1}})["ok"].get<bool>());
+    bool turnOver = false;
+    for (int i = 0; i < 20 * 60 && !turnOver; ++i) {
+        Frames(1);
+        const nlohmann::json board = engine::Automation::CollectState()["board"];
+        if (!board["dragging"].get<bool>()) {
+            EXPECT_TRUE(board["selection"].empty()) << "frame " << i;
+        }
+        turnOver = board["settled"].get<bool>() && board["inputActive"].get<bool>();
+    }
+    ASSERT_TRUE(turnOver);
+    EXPECT_EQ(fight->m_CurrentCountdown, countdown - 1);
+}
+
 TEST_F(MatchScene, TheFirstWorldOpensWithTheTutorialAndTheHandPath) {
     BuildScene(0);
     HudManager* hud = HudManager::Instance();
     if (!hud->m_DoneTutoPhase1) {
         EXPECT_FALSE(touch->m_IsActive);
         EXPECT_TRUE(level->m_Paused);
+        // The driver tells a bot why nothing moves: the panel holds the match.
+        EXPECT_TRUE(engine::Automation::CollectState()["board"]["paused"].get<bool>());
     }
     EXPECT_EQ(grid->m_Hand->m_Elements.size(), 5u);
 }
