@@ -35,7 +35,7 @@ using Property = Animator::Track::Property;
 
 Animator::State& Animator::State::AnchoredPosition(RectTransform* rt, Vector2 v) {
     Track tr{Property::AnchoredPosition};
-    tr.transform = rt;
+    tr.rect = rt;
     tr.to[0] = v.x;
     tr.to[1] = v.y;
     tracks.push_back(tr);
@@ -151,9 +151,13 @@ void Animator::SetTrigger(std::string_view name) {
         p->value = true;  // consumed when the animator starts
         return;
     }
-    p->value = false;
-    Play(p->whenTrue);
-    m_After = p->whenFalse;
+    Fire(*p);
+}
+
+void Animator::Fire(Parameter& trigger) {
+    trigger.value = false;
+    Play(trigger.whenTrue);
+    m_After = trigger.whenFalse;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -187,8 +191,8 @@ void Animator::Enter(State* s, bool instant) {
     for (Track& tr : s->tracks) {
         switch (tr.property) {
             case Property::AnchoredPosition:
-                if (auto* rt = dynamic_cast<RectTransform*>(tr.transform)) {
-                    Vector2 p = rt->anchoredPosition();
+                if (tr.rect) {
+                    Vector2 p = tr.rect->anchoredPosition();
                     tr.from[0] = p.x;
                     tr.from[1] = p.y;
                 }
@@ -237,7 +241,7 @@ void Animator::ApplyAt(float t) {
     for (const Track& tr : m_Current->tracks) {
         switch (tr.property) {
             case Property::AnchoredPosition:
-                if (auto* rt = dynamic_cast<RectTransform*>(tr.transform)) rt->SetAnchoredPosition({lerp(tr, 0), lerp(tr, 1)});
+                if (tr.rect) tr.rect->SetAnchoredPosition({lerp(tr, 0), lerp(tr, 1)});
                 break;
             case Property::LocalScale:
                 if (tr.transform) tr.transform->SetLocalScale({lerp(tr, 0), lerp(tr, 1), lerp(tr, 2)});
@@ -268,11 +272,7 @@ void Animator::Start() {
         }
     }
     for (Parameter& p : m_Parameters) {
-        if (p.isTrigger && p.value) {
-            p.value = false;
-            Play(p.whenTrue);
-            m_After = p.whenFalse;
-        }
+        if (p.isTrigger && p.value) Fire(p);
     }
 }
 

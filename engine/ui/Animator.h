@@ -40,6 +40,7 @@ public:
         enum class Property { AnchoredPosition, LocalScale, LocalRotation, Alpha, GraphicAlpha, Color };
         Property property;
         Transform* transform = nullptr;
+        RectTransform* rect = nullptr;  // AnchoredPosition
         CanvasGroup* group = nullptr;
         Graphic* graphic = nullptr;
         float to[4]{};
@@ -95,6 +96,8 @@ private:
     };
     Parameter* FindParameter(std::string_view name);
     const Parameter* FindParameter(std::string_view name) const;
+    // Plays a trigger's state, then its follow-up.
+    void Fire(Parameter& trigger);
     void Enter(State* s, bool instant);
     void ApplyAt(float t);
 
