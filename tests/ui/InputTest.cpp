@@ -27,6 +27,14 @@ protected:
     Graphic* Top() { return UISystem::Current()->RaycastTop(ScreenAt({})).graphic; }
 };
 
+// Moves `above` under a full-canvas parent whose group blocks no raycasts.
+void UnderNonBlockingParent(Stack& s) {
+    auto* parent = CreateUIObject("Parent", s.canvas->transform());
+    static_cast<RectTransform*>(parent->transform())->Stretch();
+    s.above->transform()->SetParent(parent->transform());
+    parent->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+}
+
 TEST_F(HitTest, LaterSiblingIsOnTopAndSiblingOrderCanChange) {
     Stack s = Make();
     EXPECT_EQ(Top(), s.above);
@@ -55,29 +63,16 @@ TEST_F(HitTest, CanvasGroupsRaycastTargetsAndActiveFlags) {
         {"raycastTarget false passes through", [](Stack& s) { s.above->raycastTarget = false; }, false},
         {"inactive object passes through", [](Stack& s) { s.above->gameObject()->SetActive(false); }, false},
         {"disabled graphic passes through", [](Stack& s) { s.above->SetEnabled(false); }, false},
-        {"group on a parent applies to children",
-         [](Stack& s) {
-             auto* parent = CreateUIObject("Parent", s.canvas->transform());
-             static_cast<RectTransform*>(parent->transform())->Stretch();
-             s.above->transform()->SetParent(parent->transform());
-             parent->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-         },
-         false},
+        {"group on a parent applies to children", UnderNonBlockingParent, false},
         {"a child group cannot re-enable raycasts",
          [](Stack& s) {
-             auto* parent = CreateUIObject("Parent", s.canvas->transform());
-             static_cast<RectTransform*>(parent->transform())->Stretch();
-             s.above->transform()->SetParent(parent->transform());
-             parent->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+             UnderNonBlockingParent(s);
              s.above->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = true;
          },
          false},
         {"ignoreParentGroups restores raycasts",
          [](Stack& s) {
-             auto* parent = CreateUIObject("Parent", s.canvas->transform());
-             static_cast<RectTransform*>(parent->transform())->Stretch();
-             s.above->transform()->SetParent(parent->transform());
-             parent->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+             UnderNonBlockingParent(s);
              s.above->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
          },
          true},
