@@ -386,13 +386,36 @@ Store& S() {
 
 }  // namespace
 
+namespace {
+
+// The cached value of the key if it holds a T; the caller holds cacheMutex.
+template <typename T>
+const T* Cached(const Cache& cache, std::string_view key) {
+    auto it = cache.find(key);
+    return it == cache.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+// Stores value as a T; false when the key already held that same value.
+template <typename T, typename V>
+bool Put(Cache& cache, std::string_view key, const V& value) {
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        cache.emplace(std::string(key), T(value));
+        return true;
+    }
+    const auto* old = std::get_if<T>(&it->second);
+    if (old && *old == value) return false;
+    it->second = T(value);
+    return true;
+}
+
+}  // namespace
+
 std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
     Store& s = S();
     std::lock_guard lock(s.cacheMutex);
     s.WarnIfMemoryOnly();
-    auto it = s.cache.find(key);
-    if (it == s.cache.end()) return defaultValue;
-    const auto* v = std::get_if<std::int32_t>(&it->second);
+    const auto* v = Cached<std::int32_t>(s.cache, key);
     return v ? *v : defaultValue;
 }
 
@@ -400,9 +423,7 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     Store& s = S();
     std::lock_guard lock(s.cacheMutex);
     s.WarnIfMemoryOnly();
-    auto it = s.cache.find(key);
-    if (it == s.cache.end()) return std::string(defaultValue);
-    const auto* v = std::get_if<std::string>(&it->second);
+    const auto* v = Cached<std::string>(s.cache, key);
     return v ? *v : std::string(defaultValue);
 }
 
@@ -415,32 +436,12 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 
 void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
     Store& s = S();
-    s.Change(key, [&] {
-        auto it = s.cache.find(key);
-        if (it == s.cache.end()) {
-            s.cache.emplace(std::string(key), value);
-            return true;
-        }
-        const auto* old = std::get_if<std::int32_t>(&it->second);
-        if (old && *old == value) return false;
-        it->second = value;
-        return true;
-    });
+    s.Change(key, [&] { return Put<std::int32_t>(s.cache, key, value); });
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     Store& s = S();
-    s.Change(key, [&] {
-        auto it = s.cache.find(key);
-        if (it == s.cache.end()) {
-            s.cache.emplace(std::string(key), std::string(value));
-            return true;
-        }
-        const auto* old = std::get_if<std::string>(&it->second);
-        if (old && *old == value) return false;
-        it->second = std::string(value);
-        return true;
-    });
+    s.Change(key, [&] { return Put<std::string>(s.cache, key, value); });
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
