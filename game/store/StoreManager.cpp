@@ -7,17 +7,10 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/AnalyticsSystem.h"
 #include "game/foundation/SaveHelper.h"
+#include "game/store/StoreUi.h"
 #include "game/store/StoreUnlockableElement.h"
 
 using SaveKeys = SaveHelper::SaveKeys;
-
-namespace {
-
-void SetText(engine::ui::Text* t, const std::string& s) {
-    if (t) t->text = s;
-}
-
-}  // namespace
 
 void StoreManager::ReportPurchaseInApp(Zanel::Enums::ePurchaseID purchaseID) {
     if (auto* analytics = Zanel::Analytics::EnsureAnalytics())
@@ -54,9 +47,7 @@ void StoreManager::RefreshOffers() {
 }
 
 void StoreManager::ShowPoints() {
-    const std::string s = std::to_string(m_Points);
-    SetText(m_Currency, s);
-    SetText(m_Currency_shadow, s);
+    storeui::SetShadowedText(m_Currency, m_Currency_shadow, std::to_string(m_Points));
 }
 
 void StoreManager::ShowStore(bool show) {

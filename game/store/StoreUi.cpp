@@ -54,6 +54,11 @@ engine::ui::Image* Panel(const std::string& name, engine::Transform* parent, eng
     return img;
 }
 
+void SetShadowedText(engine::ui::Text* text, engine::ui::Text* shadow, const std::string& value) {
+    if (text) text->text = value;
+    if (shadow) shadow->text = value;
+}
+
 engine::ui::Text* Label(const std::string& name, engine::Transform* parent, engine::Vector2 pos, engine::Vector2 size,
                         const std::string& text, int fontSize, engine::Color color) {
     auto* t = Node(name, parent, pos, size)->AddComponent<engine::ui::Text>();

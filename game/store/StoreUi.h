@@ -41,6 +41,8 @@ engine::ui::Text* Label(const std::string& name, engine::Transform* parent, engi
 engine::ui::Button* TextButton(const std::string& name, engine::Transform* parent, engine::Vector2 pos,
                                engine::Vector2 size, std::string_view sprite, const std::string& caption,
                                int fontSize = 14);
+// Shows the same text on a label and its drop shadow; either may be missing.
+void SetShadowedText(engine::ui::Text* text, engine::ui::Text* shadow, const std::string& value);
 // A full-screen image that takes every press (what lies below gets none).
 engine::ui::Image* Blocker(const std::string& name, engine::Transform* parent, engine::Color color);
 

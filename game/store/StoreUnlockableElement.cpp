@@ -6,23 +6,16 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/store/StoreManager.h"
-
-namespace {
-void SetText(engine::ui::Text* t, const std::string& s) {
-    if (t) t->text = s;
-}
-}  // namespace
+#include "game/store/StoreUi.h"
 
 void StoreUnlockableElement::SetupElement(std::int32_t id) {
-    SetText(m_CostText, std::to_string(m_Cost));
-    SetText(m_CostText_shadow, std::to_string(m_Cost));
+    storeui::SetShadowedText(m_CostText, m_CostText_shadow, std::to_string(m_Cost));
     m_PowerupID = id;
 }
 
 void StoreUnlockableElement::ShowStock(std::int32_t stock) {
     const std::string s = stock < 0 ? std::string() : std::to_string(stock);
-    SetText(m_Stock, s);
-    SetText(m_Stock_shadow, s);
+    storeui::SetShadowedText(m_Stock, m_Stock_shadow, s);
 }
 
 void StoreUnlockableElement::UpdateBuyButton(std::int32_t points) {
