@@ -171,11 +171,7 @@ void Runtime::QueueDestroy(Component* component) {
 }
 
 void Runtime::TearDownComponent(Component* c) {
-    m_Routines.StopAll(c);
-    if (c->m_EnabledCalled) {
-        c->m_EnabledCalled = false;
-        c->OnDisable();
-    }
+    Deactivate(c);
     // Only components that woke get OnDestroy, as in the engines this mirrors.
     if (c->m_Awoken && c != c->m_GameObject->transform()) c->OnDestroy();
     if (c->m_Registered) {
