@@ -18,6 +18,17 @@ BoxCollider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<BoxCollider2D*
 bool Queryable(const BoxCollider2D* c) { return c && !c->IsDestroyed() && !c->gameObject()->IsDestroyed(); }
 
 struct PointQuery final : b2QueryCallback {
+    PointQuery(Vector2 p, std::vector<BoxCollider2D*>* list) : all(list) { point.Set(p.x, p.y); }
+
+    // Only fixtures whose boxes touch a tiny box around the point are tested.
+    void Run(b2World& world) {
+        constexpr float kEps = 1e-4f;
+        b2AABB box;
+        box.lowerBound.Set(point.x - kEps, point.y - kEps);
+        box.upperBound.Set(point.x + kEps, point.y + kEps);
+        world.QueryAABB(this, box);
+    }
+
     b2Vec2 point;
     BoxCollider2D* best = nullptr;
     std::vector<BoxCollider2D*>* all = nullptr;
@@ -194,27 +205,16 @@ void PhysicsSystem::SceneUnloading() {
 
 BoxCollider2D* PhysicsSystem::OverlapPoint(Vector2 point) {
     SyncTransforms();
-    PointQuery q;
-    q.point.Set(point.x, point.y);
-    constexpr float kEps = 1e-4f;
-    b2AABB box;
-    box.lowerBound.Set(point.x - kEps, point.y - kEps);
-    box.upperBound.Set(point.x + kEps, point.y + kEps);
-    m_Impl->world->QueryAABB(&q, box);
+    PointQuery q(point, nullptr);
+    q.Run(*m_Impl->world);
     return q.best;
 }
 
 int PhysicsSystem::OverlapPointAll(Vector2 point, std::vector<BoxCollider2D*>& results) {
     results.clear();
     SyncTransforms();
-    PointQuery q;
-    q.point.Set(point.x, point.y);
-    q.all = &results;
-    constexpr float kEps = 1e-4f;
-    b2AABB box;
-    box.lowerBound.Set(point.x - kEps, point.y - kEps);
-    box.upperBound.Set(point.x + kEps, point.y + kEps);
-    m_Impl->world->QueryAABB(&q, box);
+    PointQuery q(point, &results);
+    q.Run(*m_Impl->world);
     std::sort(results.begin(), results.end(),
               [](const BoxCollider2D* a, const BoxCollider2D* b) { return a->creationIndex() > b->creationIndex(); });
     return static_cast<int>(results.size());
