@@ -244,7 +244,6 @@ void Text::Rebuild() {
                 size = s;
                 break;
             }
-            if (s == lo) size = lo;
         }
     }
     widest = layoutAt(size, ttf, lineH);
