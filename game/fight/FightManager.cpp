@@ -159,6 +159,7 @@ void FightManager::Initialize(int _maximumElements) {
     m_CurrentCountdown = m_EnemyCountdownForAttack;
     m_Defeat = false;
     m_FightResolved = true;
+    ClearPendingBlow();
     ResetBars();
 }
 
@@ -196,6 +197,7 @@ void FightManager::NextRound() {
     m_EnemyStrengthMultiplier = m_BaseEnemyStrengthMultiplier * (m_EnemyStrengthIncreasePerRound * r + 1);
     m_Defeat = false;
     m_FightResolved = true;
+    ClearPendingBlow();  // one the defeat left waiting
     if (combos) combos->ResetAngerIncrement();
 }
 
@@ -305,7 +307,6 @@ void FightManager::ResolveChain(bool _forcedEnemyAttack, bool _RetoResolved, boo
     m_StackedEnemyDamage = 0;
     m_EnemyChainLength = 0;
     m_PlayerChainLength = 0;
-    m_EnemyDamageLanded = false;
 
     const int w = CampaignID();
     HudManager* hud = Hud();
@@ -472,25 +473,32 @@ void FightManager::DealStackedDamage() {
         SetText(m_CurrentPlayerHealthUP_txt, std::to_string(static_cast<int>(m_CurrentPlayerHealthUP / bp * 100)));
     }
 
-    // An enemy in a hit move takes the blow when the move ends (OnHurtOver).
-    if (m_StackedEnemyDamage > 0 && !(m_EnemyLuchador && m_EnemyLuchador->IsDoingHit())) LandEnemyDamage();
+    if (m_StackedEnemyDamage > 0) {
+        if (m_EnemyLuchador && m_EnemyLuchador->IsDoingHit()) {
+            // The enemy takes it when its move ends (OnHurtOver). It is kept
+            // apart from the stacked figure, which a later resolution of the
+            // same chain (a powerup's, an empty one) sets again: the blow
+            // would be lost and the exchange never closed.
+            m_PendingEnemyDamage += m_StackedEnemyDamage;
+            m_PendingPlayerChainLength = std::max(m_PendingPlayerChainLength, m_PlayerChainLength);
+            m_PendingReto = m_Reto;
+        } else {
+            LandEnemyDamage(m_StackedEnemyDamage, m_PlayerChainLength, m_Reto);
+        }
+    }
 }
 
 // The player's blow of the open exchange, once: the tally, the defeat test and
 // the bar are the same whether it lands at once or after the enemy's move.
-void FightManager::LandEnemyDamage() {
+void FightManager::LandEnemyDamage(float d, int chainLength, int reto) {
     const float beM = m_BaseEnemyHealth * m_EnemyHealthMultiplier;
     ElementGrid* grid = ElementGrid::Instance();
-    const float d = m_StackedEnemyDamage;
-    // An enemy still in its last move (it does not count as a hit) would
-    // otherwise get this blow again from OnHurtOver when that move ends.
-    m_EnemyDamageLanded = true;
     m_CurrentEnemyHealth = std::max(0.0f, m_CurrentEnemyHealth - d);
     m_CurrentEnemyHealthUP = std::max(0.0f, m_CurrentEnemyHealthUP + d);
     if (m_Master_InRounds_BaseEnemyHealth > m_CurrentEnemyHealthUP / beM * 100) {
         if (m_PlayerLuchador) {
-            m_PlayerLuchador->NumberReto(m_Reto);
-            m_PlayerExecutedHit = m_PlayerLuchador->DoHit(nullptr, m_PlayerChainLength, 0, false);
+            m_PlayerLuchador->NumberReto(reto);
+            m_PlayerExecutedHit = m_PlayerLuchador->DoHit(nullptr, chainLength, 0, false);
         }
         if (m_EnemyLuchador)
             m_EnemyLuchador->DoHurt(
@@ -501,10 +509,10 @@ void FightManager::LandEnemyDamage() {
                                                    true, false);
                     m_FightResolved = true;
                 },
-                m_Reto);
+                reto);
         m_Defeat = false;
     } else {
-        if (m_PlayerLuchador) m_PlayerExecutedHit = m_PlayerLuchador->DoHit(nullptr, m_PlayerChainLength, 0, false);
+        if (m_PlayerLuchador) m_PlayerExecutedHit = m_PlayerLuchador->DoHit(nullptr, chainLength, 0, false);
         if (grid) grid->m_CanDoPowerups = false;
         if (m_EnemyLuchador)
             m_EnemyLuchador->DoDefeated([this] { OnDefeatedOver(false); },
@@ -524,6 +532,14 @@ void FightManager::LandEnemyDamage() {
 // that needs no wait: counted in the enemy's tally (the defeat test and the
 // player's bar read it) and shown on the player's bar, not the enemy's.
 void FightManager::OnHurtOver(bool _isPlayer) {
-    if (!_isPlayer || !(m_CurrentPlayerHealth > 0) || !(m_StackedEnemyDamage > 0) || m_EnemyDamageLanded) return;
-    LandEnemyDamage();
+    if (!_isPlayer || !(m_CurrentPlayerHealth > 0) || !(m_PendingEnemyDamage > 0)) return;
+    const float d = m_PendingEnemyDamage;
+    const int chainLength = m_PendingPlayerChainLength;
+    ClearPendingBlow();
+    LandEnemyDamage(d, chainLength, m_PendingReto);
+}
+
+void FightManager::ClearPendingBlow() {
+    m_PendingEnemyDamage = 0;
+    m_PendingPlayerChainLength = 0;
 }

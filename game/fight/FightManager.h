@@ -132,8 +132,11 @@ private:
     void WriteHealthTexts();
     void SetBarColors();
     void TutorialPromptsAfterResolution();
-    void LandEnemyDamage();
-    // The enemy's share of the open exchange has been dealt.
-    bool m_EnemyDamageLanded = false;
+    void LandEnemyDamage(float d, int chainLength, int reto);
+    void ClearPendingBlow();
+    // The player's blow waiting for the end of the enemy's move.
+    float m_PendingEnemyDamage = 0;
+    int m_PendingPlayerChainLength = 0;
+    int m_PendingReto = 0;
     bool m_CountdownPending = false;
 };

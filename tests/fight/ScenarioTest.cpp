@@ -164,36 +164,53 @@ TEST_F(FightScenario, ChainsThroughThePointerWinTheFirstRoundWhileForcedAttacksH
 
 // Input comes back when the player's hurt delay ends, while the enemy's
 // forced blow may still be playing; a chain drawn then lands when that move
-// ends and must count like any other: in the tally and on the player's bar.
-TEST_F(FightScenario, AChainDrawnWhileTheEnemysForcedBlowStillPlaysCounts) {
-    auto* selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
-    selector->m_CampaignID = 1;  // no first-world tutorial
-    scenes::BuildGameplayScene(engine::Scene{"Gameplay", 1});
-    grid = ElementGrid::Instance();
-    touch = TouchManager::Instance();
-    hud = HudManager::Instance();
-    FightManager* fight = FightManager::Instance();
-    HUDCombosManager* combos = HUDCombosManager::Instance();
-    ASSERT_TRUE(PlayerTurn());
+// ends. Builds the match, plays a chain that brings a forced attack and
+// returns at the first frame of input during the enemy's move, with the
+// chain colour used (one whose move counts as a hit).
+class ForcedBlowWindow : public FightScenario {
+protected:
+    int Open() {
+        auto* selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
+        selector->m_CampaignID = 1;  // no first-world tutorial
+        scenes::BuildGameplayScene(engine::Scene{"Gameplay", 1});
+        grid = ElementGrid::Instance();
+        touch = TouchManager::Instance();
+        hud = HudManager::Instance();
+        fight = FightManager::Instance();
+        HUDCombosManager* combos = HUDCombosManager::Instance();
+        if (!PlayerTurn()) return -1;
+        // The forced blow takes the colour of the chain before it: not HIT_3.
+        const int challenge = combos->m_ComboIDs[static_cast<size_t>(combos->PlayComboNumber)];
+        int colour = -1;
+        for (int c = 0; c < 3 && colour < 0; ++c)
+            if (c != challenge && c != fight->m_EnemyNumberCombo) colour = c;
+        if (colour < 0) return -1;
+        fight->m_CurrentCountdown = 1;  // this chain's counted turn brings the forced attack,
+        fight->m_ForcedAttackIdx = 2;   // credited with 7: a short hurt delay, a long window
+        Paint({{0, 0}, {1, 0}, {2, 0}}, colour);
+        Drag({{0, 0}, {1, 0}, {2, 0}});
+        const float taken = fight->m_CurrentPlayerHealthUP;
+        for (int i = 0; i < 20 * 60 && !(touch->m_IsActive && fight->m_CurrentPlayerHealthUP > taken); ++i) Frames(1);
+        if (!touch->m_IsActive || !(fight->m_CurrentPlayerHealthUP > taken) || !fight->m_EnemyLuchador->IsDoingHit())
+            return -1;
+        return colour;
+    }
+    // Each bar shows the share of the opponent's round health its fighter took.
+    void ExpectBarsMatchTallies() {
+        const float beM = fight->m_BaseEnemyHealth * fight->m_EnemyHealthMultiplier;
+        EXPECT_NEAR(fight->m_PlayerHealth->m_Percentage_MainBar,
+                    fight->m_CurrentEnemyHealthUP / beM * 100 / fight->m_Master_InRounds_BaseEnemyHealth, 1e-4f);
+        EXPECT_NEAR(fight->m_EnemyHealth->m_Percentage_MainBar,
+                    fight->m_CurrentPlayerHealthUP / fight->m_BasePlayerHealth * 100 /
+                        fight->m_Master_InRounds_BasePlayerHealth,
+                    1e-4f);
+    }
+    FightManager* fight = nullptr;
+};
 
-    // A plain colour whose move counts as a hit (not HIT_3): the forced blow
-    // takes the colour of the chain before it.
-    const int challenge = combos->m_ComboIDs[static_cast<size_t>(combos->PlayComboNumber)];
-    int colour = -1;
-    for (int c = 0; c < 3 && colour < 0; ++c)
-        if (c != challenge && c != fight->m_EnemyNumberCombo) colour = c;
+TEST_F(ForcedBlowWindow, AChainDrawnWhileTheEnemysMovePlaysCountsInTheTallyAndThePlayersBar) {
+    const int colour = Open();
     ASSERT_GE(colour, 0);
-
-    fight->m_CurrentCountdown = 1;  // this chain's counted turn brings the forced attack,
-    fight->m_ForcedAttackIdx = 2;   // credited with 7: a short hurt delay, a long window
-    Paint({{0, 0}, {1, 0}, {2, 0}}, colour);
-    Drag({{0, 0}, {1, 0}, {2, 0}});
-    const float taken = fight->m_CurrentPlayerHealthUP;
-    for (int i = 0; i < 20 * 60 && !(touch->m_IsActive && fight->m_CurrentPlayerHealthUP > taken); ++i) Frames(1);
-    ASSERT_TRUE(touch->m_IsActive);
-    ASSERT_GT(fight->m_CurrentPlayerHealthUP, taken);  // the forced blow landed
-    ASSERT_TRUE(fight->m_EnemyLuchador->IsDoingHit());  // and its move still plays
-
     Paint({{4, 0}, {5, 0}, {6, 0}}, colour);
     const float tally = fight->m_CurrentEnemyHealthUP;
     const float health = fight->m_CurrentEnemyHealth;
@@ -203,12 +220,30 @@ TEST_F(FightScenario, AChainDrawnWhileTheEnemysForcedBlowStillPlaysCounts) {
     const float blow = fight->GetStrength(3, fight->m_PlayerNotSoStrongMultiplier);
     EXPECT_NEAR(fight->m_CurrentEnemyHealthUP, tally + blow, 1e-4f);
     EXPECT_NEAR(fight->m_CurrentEnemyHealth, health - blow, 1e-4f);
-    const float beM = fight->m_BaseEnemyHealth * fight->m_EnemyHealthMultiplier;
-    EXPECT_NEAR(fight->m_PlayerHealth->m_Percentage_MainBar,
-                fight->m_CurrentEnemyHealthUP / beM * 100 / fight->m_Master_InRounds_BaseEnemyHealth, 1e-4f);
-    EXPECT_NEAR(fight->m_EnemyHealth->m_Percentage_MainBar,
-                fight->m_CurrentPlayerHealthUP / fight->m_BasePlayerHealth * 100 / fight->m_Master_InRounds_BasePlayerHealth,
-                1e-4f);
+    ExpectBarsMatchTallies();
+}
+
+// A chain that ends on a powerup resolves twice: the powerup's resolution
+// carries the blow, the last one is empty. The blow waits for the enemy's
+// move; the empty resolution must neither lose it nor leave the exchange
+// open (the board would wait for it for ever).
+TEST_F(ForcedBlowWindow, AChainEndingOnAPowerupDrawnWhileTheEnemysMovePlaysStillClosesItsExchange) {
+    const int colour = Open();
+    ASSERT_GE(colour, 0);
+    Paint({{4, 0}, {5, 0}}, colour);
+    MatchThreeElement* powerup = At({6, 0});
+    ASSERT_NE(powerup, nullptr);
+    powerup->m_IsPowerup = true;
+    powerup->m_PowerupType = 1;  // its column: the second blow stays small
+    powerup->ChooseElementID();
+    const float tally = fight->m_CurrentEnemyHealthUP;
+    Drag({{4, 0}, {5, 0}, {6, 0}});
+    EXPECT_EQ(ElementGrid::m_Powerups.size(), 1u);
+    ASSERT_TRUE(PlayerTurn(30));
+    EXPECT_TRUE(ElementGrid::m_Powerups.empty());  // it fired after the exchange
+    Frames(60);
+    EXPECT_GE(fight->m_CurrentEnemyHealthUP, tally + fight->GetStrength(2, fight->m_PlayerNotSoStrongMultiplier) - 1e-4f);
+    ExpectBarsMatchTallies();
 }
 
 }  // namespace
