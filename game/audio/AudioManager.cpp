@@ -23,7 +23,6 @@ AudioSources* AudioManager::Sources() const { return AudioSources::Instance(); }
 void AudioManager::Awake() {
     engine::DontDestroyOnLoad(gameObject());
     if (!AudioSources::Instance()) AudioSceneData::BuildAudioSources(gameObject());
-    m_OwnsStateSection = true;
     engine::Automation::AddStateSection(kStateSection, [this] {
         nlohmann::json sfx = nlohmann::json::array(), loops = nlohmann::json::array();
         MusicID music = MusicID::None;
@@ -55,8 +54,8 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-    if (m_OwnsStateSection) engine::Automation::RemoveStateSection(kStateSection);
-    m_OwnsStateSection = false;
+    // Only an awoken manager gets here, and its Awake added the section.
+    engine::Automation::RemoveStateSection(kStateSection);
     SingletonAsComponent<AudioManager>::OnDestroy();
 }
 

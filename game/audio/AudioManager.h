@@ -73,5 +73,4 @@ private:
     AudioSources* Sources() const;
     void ApplySfxMute(bool mute);
     engine::Routine TickRoutine();
-    bool m_OwnsStateSection = false;
 };
