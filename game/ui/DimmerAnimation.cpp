@@ -4,16 +4,21 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 
+namespace {
+// A zero duration means "over at once", not a division by zero.
+float MultiplierFor(float seconds) { return seconds > 0 ? 1.0f / seconds : 1e6f; }
+}  // namespace
+
 void DimmerAnimation::Start() {
     if (!m_Image) m_Image = gameObject()->GetComponent<engine::ui::Image>();
     m_Color = engine::Color(1, 1, 1, 0);
-    m_DimMultiplier = m_DimDuration > 0 ? 1.0f / m_DimDuration : 1e6f;
+    m_DimMultiplier = MultiplierFor(m_DimDuration);
     // A flash image must not cover the screen before its first flash.
     if (!m_Dimming) Apply();
 }
 
 void DimmerAnimation::DoDim() {
-    if (m_DimMultiplier == 0) m_DimMultiplier = m_DimDuration > 0 ? 1.0f / m_DimDuration : 1e6f;
+    if (m_DimMultiplier == 0) m_DimMultiplier = MultiplierFor(m_DimDuration);
     m_Color = engine::Color(1, 1, 1, 0);
     m_Dimming = true;
     m_DimETA = 0;
