@@ -119,7 +119,9 @@ void GlobalResources::Initialize() {
 
 const engine::Sprite* GlobalResources::GetSprite(std::string_view _request) const {
     if (auto it = m_ElementSprites.find(_request); it != m_ElementSprites.end()) return it->second;
-    if (m_MissingSprites.find(_request) == m_MissingSprites.end()) m_MissingSprites.emplace(_request);
+    // Asking for no name (a picture set later) is not a missing sprite.
+    if (!_request.empty() && m_MissingSprites.find(_request) == m_MissingSprites.end())
+        m_MissingSprites.emplace(_request);
     return m_ElementsEmpty ? m_ElementsEmpty : BuiltInEmptySprite();
 }
 
