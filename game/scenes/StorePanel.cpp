@@ -32,6 +32,20 @@ std::pair<engine::ui::Text*, engine::ui::Text*> ShadowedLabel(const std::string&
     return {text, shadow};
 }
 
+// A picture that keeps its proportions and lets presses through.
+engine::ui::Image* Icon(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
+                        std::string_view sprite) {
+    engine::ui::Image* icon = Panel(name, parent, pos, size, sprite);
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+    return icon;
+}
+
+// The label TextButton puts on a button.
+engine::ui::Text* Caption(engine::ui::Button* button) {
+    return button->gameObject()->transform()->children().front()->gameObject()->GetComponent<engine::ui::Text>();
+}
+
 StoreUnlockableElement* BuildOffer(engine::Transform* card, int i, engine::GameObject* popup) {
     const float x = (i % 2 == 0) ? -72.0f : 72.0f;
     const float y = (i < 2) ? 118.0f : -12.0f;
@@ -41,9 +55,7 @@ StoreUnlockableElement* BuildOffer(engine::Transform* card, int i, engine::GameO
     auto* offer = box->gameObject()->AddComponent<StoreUnlockableElement>();
     offer->m_Cost = StoreCatalog::kPowerupCosts[static_cast<size_t>(i)];
 
-    offer->m_PowerupIcon = Panel("Icon", b, {-34, 26}, {46, 46}, kPowerupSprites[i]);
-    offer->m_PowerupIcon->preserveAspect = true;
-    offer->m_PowerupIcon->raycastTarget = false;
+    offer->m_PowerupIcon = Icon("Icon", b, {-34, 26}, {46, 46}, kPowerupSprites[i]);
     Label("Name", b, {22, 38}, {84, 20}, Tr("PowerupName", i, kPowerupFallback[i]), 12);
     Label("OwnedLabel", b, {22, 18}, {84, 16}, Tr("Owned", 0, "OWNED"), 9, {0.85f, 0.8f, 0.95f, 1});
     auto [stock, stockShadow] = ShadowedLabel("Stock", b, {22, 2}, {84, 20}, 16, engine::Color::white());
@@ -57,7 +69,7 @@ StoreUnlockableElement* BuildOffer(engine::Transform* card, int i, engine::GameO
 
     engine::ui::Button* buy = TextButton("Buy", b, {0, -44}, {108, 28}, "button_green", Tr("Buy", 0, "BUY"), 13);
     offer->m_PurchaseButton = buy;
-    offer->m_BuyBtnText = buy->gameObject()->transform()->children().front()->gameObject()->GetComponent<engine::ui::Text>();
+    offer->m_BuyBtnText = Caption(buy);
     offer->PurchaseConfirmationPopUp = popup;
     buy->onClick.Add([offer] { offer->ShowConfirmationPopUp(); });
 
@@ -80,9 +92,7 @@ StoreCoinsElement* BuildPack(engine::Transform* card, int i) {
     element->m_ProductId = std::string(pack.productId);
 
     Label("Name", b, {0, 48}, {86, 18}, Tr("CoinPackName", i, kPackFallback[i]), 11);
-    element->m_PowerupIcon = Panel("Icon", b, {0, 18}, {50, 40}, "coin_pack_" + std::to_string(i));
-    element->m_PowerupIcon->preserveAspect = true;
-    element->m_PowerupIcon->raycastTarget = false;
+    element->m_PowerupIcon = Icon("Icon", b, {0, 18}, {50, 40}, "coin_pack_" + std::to_string(i));
     auto [coins, coinsShadow] = ShadowedLabel("Coins", b, {0, -14}, {86, 22}, 17, kGold);
     element->m_CoinsNumberText = {coins, coinsShadow};
 
@@ -90,7 +100,7 @@ StoreCoinsElement* BuildPack(engine::Transform* card, int i) {
     std::snprintf(price, sizeof price, "$%.0f MXN", static_cast<double>(pack.mxnPrice));
     engine::ui::Button* buy = TextButton("Buy", b, {0, -44}, {80, 28}, "button_yellow", price, 12);
     element->m_PurchaseButton = buy;
-    element->m_PriceText = buy->gameObject()->transform()->children().front()->gameObject()->GetComponent<engine::ui::Text>();
+    element->m_PriceText = Caption(buy);
     element->m_BuyBtnText = element->m_PriceText;
     buy->onClick.Add([element] { element->Buy(); });
     return element;
@@ -121,9 +131,7 @@ engine::GameObject* BuildInfoPopup(StoreManager* store, engine::Transform* panel
     Label("Title", card, {0, 136}, {260, 30}, Tr("PowerupsInfoTitle", 0, "POWER-UPS"), 20, kInk);
     for (int i = 0; i < kStorePowerupCount; ++i) {
         const float y = 86.0f - 54.0f * static_cast<float>(i);
-        engine::ui::Image* icon = Panel("Icon" + std::to_string(i), card, {-104, y}, {40, 40}, kPowerupSprites[i]);
-        icon->preserveAspect = true;
-        icon->raycastTarget = false;
+        Icon("Icon" + std::to_string(i), card, {-104, y}, {40, 40}, kPowerupSprites[i]);
         engine::ui::Text* name = Label("Name" + std::to_string(i), card, {22, y + 10}, {200, 18},
                                        Tr("PowerupName", i, kPowerupFallback[i]), 13, kInk);
         name->alignment = engine::ui::TextAnchor::MiddleLeft;
