@@ -51,9 +51,11 @@ TEST_F(GlobalResourcesTest, NamesResolveAndUnknownNamesGiveTheEmptyEntries) {
     EXPECT_EQ(gr->GetParticle("StarBurst2D"), star);
     EXPECT_EQ(gr->GetParticle("StarBurst"), empty) << "names match whole, not by prefix";
     EXPECT_EQ(gr->m_ElementSprites.size(), 3u) << "empty slots are skipped";
-    // Misses are remembered once each, for the driver's art review.
+    // Misses are remembered once each, for the driver's art review; asking
+    // for no name at all is not a miss.
     gr->GetSprite("barra7");
-    EXPECT_EQ(gr->missingSpriteRequests().size(), 2u);
+    EXPECT_EQ(gr->missingSpriteRequests().size(), 1u);
+    EXPECT_EQ(gr->missingSpriteRequests().count("barra7"), 1u);
     EXPECT_EQ(gr->missingParticleRequests().count("StarBurst"), 1u);
 }
 
