@@ -140,12 +140,15 @@ bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string
         sprites[s.name] = std::move(e);
     }
     j["sprites"] = std::move(sprites);
-    const std::filesystem::path json = dir / (atlas.name + ".json");
-    std::ofstream out(json, std::ios::binary | std::ios::trunc);
-    out << j.dump(1) << '\n';
+    return WriteText(dir / (atlas.name + ".json"), j.dump(1) + '\n', error);
+}
+
+bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
     out.close();
     if (!out) {
-        error = "cannot write " + json.string();
+        error = "cannot write " + file.string();
         return false;
     }
     return true;

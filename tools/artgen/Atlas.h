@@ -52,6 +52,8 @@ void Render(SpriteDef& s);
 void Release(SpriteDef& s);
 // Places every sprite; false when they do not fit kMaxAtlasSize.
 bool Pack(AtlasDef& atlas);
+// Writes the file whole; false, with `error` set, when it cannot.
+bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error);
 // Writes <root>/<dir>/<name>.png and .json. Returns false on I/O failure.
 bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error);
 // Names used twice within one atlas, or twice across the global atlases.

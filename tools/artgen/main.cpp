@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -127,15 +126,7 @@ bool WriteTables(const std::filesystem::path& root, std::string& error) {
     }
     j["attackNamesENG"] = eng;
     j["attackNamesSPA"] = spa;
-    const auto file = root / "atlas" / "tables.json";
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << j.dump(1) << '\n';
-    out.close();
-    if (!out) {
-        error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
+    return WriteText(root / "atlas" / "tables.json", j.dump(1) + '\n', error);
 }
 
 bool WriteIndex(const std::filesystem::path& root, const std::vector<AtlasDef>& atlases, std::string& error) {
@@ -144,15 +135,7 @@ bool WriteIndex(const std::filesystem::path& root, const std::vector<AtlasDef>& 
         if (a.global) names.push_back(a.name);
     const auto file = root / "atlas" / "index.json";
     const auto tmp = root / "atlas" / "index.json.tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << nlohmann::ordered_json{{"atlases", names}}.dump(1) << '\n';
-        out.close();
-        if (!out) {
-            error = "cannot write " + tmp.string();
-            return false;
-        }
-    }
+    if (!WriteText(tmp, nlohmann::ordered_json{{"atlases", names}}.dump(1) + '\n', error)) return false;
     // The index is the build's output stamp: it appears only once everything else is written.
     std::error_code ec;
     std::filesystem::rename(tmp, file, ec);
