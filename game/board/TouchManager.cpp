@@ -58,6 +58,10 @@ Vector2 TouchManager::ScreenToWorld(Vector2 screen) const {
 }
 
 void TouchManager::Update() {
+    // Input blocked under a held chain (a round ending, a panel opening):
+    // the chain is dropped. Kept, its elements stayed selected and listed,
+    // and the next chain, even of another colour, resolved them with it.
+    if (m_Initialized && m_Calculating && !m_IsActive) CancelChain();
     if (!m_Initialized || !m_IsActive) return;
     if (const LevelManager* level = LevelManager::Instance(); level && level->m_GameOver) return;
     const bool down = engine::Input::GetMouseButtonDown(0);
@@ -244,6 +248,24 @@ void TouchManager::ClearAllLines() {
     for (engine::SpriteRenderer* r : m_LineImages)
         if (r) r->SetSprite(gr ? gr->m_ElementsEmpty : nullptr);
     m_LinesInUse = 0;
+}
+
+void TouchManager::CancelChain() {
+    ElementGrid* grid = ElementGrid::Instance();
+    m_CurrentPitch = m_DefaultPitch;
+    ClearAllLines();
+    if (grid && grid->m_Hand) grid->m_Hand->ShowLine(true);
+    auto& selection = ElementGrid::m_SelectedElements;
+    const int n = static_cast<int>(selection.size());
+    if (grid)
+        for (int idx : selection) grid->DeselectElementAt(idx);
+    // Every selected element was counted on the counters; give them back.
+    if (n > 0 && BoardLinks::GetMasterComboNumberForID(m_ElementType) > 0) BoardLinks::UpdateCounter(-n, m_ElementType, true);
+    BoardLinks::DisableCounters();
+    selection.clear();
+    m_CurrentPowerupID = -1;
+    m_ForceEnd = false;
+    m_Calculating = false;
 }
 
 void TouchManager::EndChain() {

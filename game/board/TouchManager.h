@@ -76,6 +76,8 @@ private:
     engine::BoxCollider2D* ColliderAt(engine::Vector2 world);
     // Examines the pointer path from the last examined world point to `world`.
     void SweepTo(engine::Vector2 world);
+    // Drops a held chain without resolving it, as a chain too short would be.
+    void CancelChain();
     engine::Vector2 ScreenToWorld(engine::Vector2 screen) const;
 
     std::vector<engine::BoxCollider2D*> m_Hits;

@@ -55,6 +55,30 @@ TEST_F(ChainTest, AChainOfTwoIsDroppedAndCostsNoTurn) {
     EXPECT_EQ(touch->m_LinesInUse, 0);
 }
 
+// The HUD blocks input when a round ends or a panel opens, possibly under a
+// chain the player still holds: that chain is dropped, and the next one
+// resolves alone.
+TEST_F(ChainTest, AChainHeldWhenInputIsBlockedIsDroppedAndTheNextChainResolvesAlone) {
+    const std::vector<Vector2> held{{0, 0}, {1, 0}, {2, 0}}, next{{4, 0}, {5, 0}, {6, 0}};
+    Paint(held, 0);
+    Paint(next, 2);
+    Press(held[0]);
+    Move(held[1]);
+    Move(held[2]);
+    ASSERT_EQ(ElementGrid::m_SelectedElements.size(), 3u);
+    touch->m_IsActive = false;
+    Frames(1);
+    EXPECT_TRUE(ElementGrid::m_SelectedElements.empty());
+    EXPECT_EQ(touch->m_LinesInUse, 0);
+    for (const Vector2& c : held) EXPECT_EQ(At(c)->m_CurAnimationState, MatchThreeElement::NORMAL);
+    Release(held[2]);  // seen by nobody: input is off
+    touch->m_IsActive = true;
+    Frames(1);
+    Drag(next);
+    EXPECT_EQ(Destroyed(), 3);
+    for (const Vector2& c : held) EXPECT_FALSE(At(c)->m_HasBeenDestroyed);
+}
+
 TEST_F(ChainTest, AChainOfThreeIsDestroyedRefilledAndSettlesAtItsMapRows) {
     Paint({{2, 0}, {3, 1}, {3, 2}}, 0);  // a diagonal step, then up
     Drag({{2, 0}, {3, 1}, {3, 2}});
