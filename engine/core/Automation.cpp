@@ -18,18 +18,23 @@ template <class V>
 auto FindByName(V& v, std::string_view name) {
     return std::find_if(v.begin(), v.end(), [&](const auto& p) { return p.first == name; });
 }
+// A name registered again keeps its place and takes the new function.
+template <class V, class Fn>
+void Put(V& v, std::string name, Fn fn) {
+    auto it = FindByName(v, name);
+    if (it != v.end()) it->second = std::move(fn);
+    else v.emplace_back(std::move(name), std::move(fn));
+}
+template <class V>
+void Erase(V& v, std::string_view name) {
+    auto it = FindByName(v, name);
+    if (it != v.end()) v.erase(it);
+}
 }  // namespace
 
-void Automation::AddStateSection(std::string name, StateFn fn) {
-    auto it = FindByName(R().sections, name);
-    if (it != R().sections.end()) it->second = std::move(fn);
-    else R().sections.emplace_back(std::move(name), std::move(fn));
-}
+void Automation::AddStateSection(std::string name, StateFn fn) { Put(R().sections, std::move(name), std::move(fn)); }
 
-void Automation::RemoveStateSection(std::string_view name) {
-    auto it = FindByName(R().sections, name);
-    if (it != R().sections.end()) R().sections.erase(it);
-}
+void Automation::RemoveStateSection(std::string_view name) { Erase(R().sections, name); }
 
 nlohmann::json Automation::CollectState() {
     nlohmann::json out = nlohmann::json::object();
@@ -37,16 +42,9 @@ nlohmann::json Automation::CollectState() {
     return out;
 }
 
-void Automation::AddCommand(std::string name, CommandFn fn) {
-    auto it = FindByName(R().commands, name);
-    if (it != R().commands.end()) it->second = std::move(fn);
-    else R().commands.emplace_back(std::move(name), std::move(fn));
-}
+void Automation::AddCommand(std::string name, CommandFn fn) { Put(R().commands, std::move(name), std::move(fn)); }
 
-void Automation::RemoveCommand(std::string_view name) {
-    auto it = FindByName(R().commands, name);
-    if (it != R().commands.end()) R().commands.erase(it);
-}
+void Automation::RemoveCommand(std::string_view name) { Erase(R().commands, name); }
 
 const Automation::CommandFn* Automation::FindCommand(std::string_view name) {
     auto it = FindByName(R().commands, name);
