@@ -1,11 +1,9 @@
 #include "engine/tasks/MainThreadQueue.h"
 
-#include <exception>
 #include <mutex>
-#include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/tasks/RunLogged.h"
 
 namespace engine {
 namespace {
@@ -40,15 +38,7 @@ std::size_t MainThreadQueue::RunPending() {
         batch.swap(q.running);
         batch.swap(q.pending);  // pending gets the spare (empty) buffer
     }
-    for (auto& fn : batch) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("MainThreadQueue: continuation failed: ") + e.what());
-        } catch (...) {
-            Log::Error("MainThreadQueue: continuation failed with an unknown exception");
-        }
-    }
+    for (auto& fn : batch) RunLogged(fn, "MainThreadQueue: continuation");
     const std::size_t count = batch.size();
     batch.clear();
     {

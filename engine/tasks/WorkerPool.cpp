@@ -1,10 +1,9 @@
 #include "engine/tasks/WorkerPool.h"
 
 #include <algorithm>
-#include <exception>
-#include <string>
 
 #include "engine/core/Log.h"
+#include "engine/tasks/RunLogged.h"
 
 namespace engine {
 
@@ -69,13 +68,7 @@ void WorkerPool::Run() {
             m_Queue.pop_front();
             ++m_Running;
         }
-        try {
-            task();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("WorkerPool: task failed: ") + e.what());
-        } catch (...) {
-            Log::Error("WorkerPool: task failed with an unknown exception");
-        }
+        RunLogged(task, "WorkerPool: task");
         task = nullptr;
         {
             std::lock_guard lock(m_Mutex);
