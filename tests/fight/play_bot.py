@@ -107,6 +107,13 @@ def wait_turn(g, limit=25.0, events=None):
             return st, "gameover"
         if hud.get("preparingNextFight"):
             continue
+        # An advert or a HUD overlay covers the board: close the advert once
+        # it can be closed, wait for the rest.
+        ads = st.get("ads") or {}
+        if ads.get("overlay") or (st.get("hud") or {}).get("overlay"):
+            if ads.get("closePath") and g.cmd({"cmd": "press", "path": ads["closePath"]}).get("ok") and events is not None:
+                events.append(("advert", ads.get("kind")))
+            continue
         # A defeat under way ends the round soon: input may be on meanwhile.
         if (b["settled"] and b["inputActive"] and b["resting"] and not b.get("paused") and not f["angerFilling"]
                 and not f["defeat"]):
