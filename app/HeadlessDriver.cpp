@@ -196,7 +196,14 @@ json HeadlessDriver::State() {
     }
     state["objects"] = std::move(objects);
     nlohmann::json sections = engine::Automation::CollectState();
-    for (auto it = sections.begin(); it != sections.end(); ++it) state[it.key()] = std::move(it.value());
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        // The driver's own keys stay what the documentation says they are.
+        if (state.contains(it.key())) {
+            engine::Log::Warning("state section '" + it.key() + "' clashes with a driver key and is left out");
+            continue;
+        }
+        state[it.key()] = std::move(it.value());
+    }
     return json{{"ok", true}, {"state", std::move(state)}};
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kStateSection = "time";
+constexpr const char* kStateSection = "timedPeriod";
 
 bool OnGameplayScene() {
     if (SceneSelector* s = SceneSelector::Instance()) return s->IsOnGameplayScene();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HeadlessDriver.h"
+#include "engine/core/Automation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -102,6 +103,15 @@ TEST_F(HeadlessDriverTest, BadLinesAnswerAClearErrorAndTheDriverGoesOn) {
             << c.line << " -> " << answer.dump();
     }
     EXPECT_TRUE(driver.Handle(R"({"cmd":"state"})")["ok"]);
+}
+
+TEST_F(HeadlessDriverTest, ASectionCannotReplaceTheDriversOwnKeys) {
+    engine::Automation::AddStateSection("time", [] { return json{{"remaining", 5}}; });
+    engine::LogCapture log;
+    json state = driver.Handle(R"({"cmd":"state"})")["state"];
+    engine::Automation::RemoveStateSection("time");
+    EXPECT_TRUE(state["time"].is_number());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "state section 'time' clashes"));
 }
 
 TEST_F(HeadlessDriverTest, PrefsRoundTripThroughTheStore) {

@@ -247,7 +247,7 @@ TEST_F(AdsTest, StartUpInstallsThePersistentManagersAndTheirState) {
     nlohmann::json state = engine::Automation::CollectState();
     EXPECT_EQ(state["ads"]["pauseRemaining"], 900);
     EXPECT_EQ(state["store"]["points"], 0);
-    EXPECT_FALSE(state["time"]["active"].get<bool>());
+    EXPECT_FALSE(state["timedPeriod"]["active"].get<bool>());
     engine::Automation::RemoveStateSection("store");
     engine::Automation::RemoveStateSection("ads");
 }

@@ -212,7 +212,7 @@ TEST_F(TimeTest, DriverStartsThePeriodAndReadsIt) {
     nlohmann::json answer = (*start)(nlohmann::json{{"cmd", "time_start"}});
     EXPECT_TRUE(answer["ok"].get<bool>());
     Run(2.05);
-    nlohmann::json state = engine::Automation::CollectState()["time"];
+    nlohmann::json state = engine::Automation::CollectState()["timedPeriod"];
     EXPECT_TRUE(state["active"].get<bool>());
     EXPECT_EQ(state["remaining"], 7198);
     EXPECT_EQ(state["text"], "01:59:58");
@@ -222,7 +222,7 @@ TEST_F(TimeTest, DriverStartsThePeriodAndReadsIt) {
     EXPECT_FALSE((*shift)(nlohmann::json{{"cmd", "clock_shift"}})["ok"].get<bool>());
     EXPECT_TRUE((*shift)(nlohmann::json{{"cmd", "clock_shift"}, {"seconds", 7200}})["ok"].get<bool>());
     Run(1);
-    EXPECT_FALSE(engine::Automation::CollectState()["time"]["active"].get<bool>());
+    EXPECT_FALSE(engine::Automation::CollectState()["timedPeriod"]["active"].get<bool>());
 }
 
 }  // namespace
