@@ -532,8 +532,9 @@ void BuildEndScreens(Built& b) {
         b.driver->AddButton("backToMenu", menu);
         if (!win) {
             // Power-ups for the next try, for a video.
-            engine::ui::Button* video =
-                IconButton("PowerupsVideo", card, {1, 1}, {-8, -8}, 34, "button_green", "icon_video");
+            engine::ui::Button* video = TextButton("PowerupsVideo", card, {10, -150}, {180, 30}, "button_green",
+                                                   Tr("WatchVideo", 0, "WATCH VIDEO"), 12);
+            Picture("Icon", video->transform(), {-70, 0}, {22, 22}, "icon_video");
             video->onClick.Add([hud] { hud->GoToGameOverPopup(); });
         }
         return g;
