@@ -52,7 +52,9 @@ void ConsumablePowerupManager::Update() {
 void ConsumablePowerupManager::TerminateDrag() {
     const engine::Vector3 p = engine::Input::mousePosition();
     TouchManager* touch = TouchManager::Instance();
-    if (touch && touch->TryPlaceConsumable({p.x, p.y}, m_CurrentDrag) && m_CurrentDrag >= 0 &&
+    // A pause or a panel that came up while the powerup was carried takes
+    // the board away: the drop is not offered.
+    if (touch && touch->m_IsActive && touch->TryPlaceConsumable({p.x, p.y}, m_CurrentDrag) && m_CurrentDrag >= 0 &&
         m_CurrentDrag < static_cast<int>(m_ButtonsForConsumables.size()))
         if (ConsumablePowerupButton* b = m_ButtonsForConsumables[static_cast<size_t>(m_CurrentDrag)])
             b->SubtractFromStock();

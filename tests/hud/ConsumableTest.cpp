@@ -52,6 +52,22 @@ TEST_F(Consumables, ADropOutsideTheBoardOrWhileInputIsBlockedSpendsNothing) {
     EXPECT_FALSE(consumables->m_IsDragging);
     EXPECT_EQ(Stock(0), 2);
     touch->m_IsActive = true;
+
+    // Paused (Escape) while carrying it: the release on an element places nothing.
+    const Vector2 to = CellScreen({3, 3});
+    engine::Input::QueuePointer(true, Centre(Button(0)));
+    Frames(1);
+    ASSERT_TRUE(consumables->m_IsDragging);
+    engine::Input::QueueKey(engine::KeyCode::Escape, true);
+    engine::Input::QueuePointerMove(to);
+    Frames(1);
+    engine::Input::QueueKey(engine::KeyCode::Escape, false);
+    ASSERT_TRUE(hud->IsPaused());
+    engine::Input::QueuePointer(false, to);
+    Frames(2);
+    EXPECT_FALSE(consumables->m_IsDragging);
+    EXPECT_EQ(Stock(0), 2);
+    EXPECT_EQ(Button(0)->m_Stock, 2);
 }
 
 TEST_F(Consumables, TheCarriedPictureFollowsThePointer) {
