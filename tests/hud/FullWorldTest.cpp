@@ -48,13 +48,24 @@ public:
         m_In = fdopen(in[1], "w");
         m_Out = fdopen(out[0], "r");
     }
-    ~Driver() {
+    ~Driver() { Close(); }
+    // Quits the game; its exit status (0 when it ended cleanly, sanitizers included).
+    int Close() {
+        if (m_In && m_Out) Send({{"cmd", "quit"}});  // its answer read before the pipe closes
         if (m_In) {
-            std::fputs("{\"cmd\":\"quit\"}\n", m_In);
             std::fclose(m_In);
+            m_In = nullptr;
         }
-        if (m_Out) std::fclose(m_Out);
-        if (m_Pid > 0) waitpid(m_Pid, nullptr, 0);
+        if (m_Out) {
+            std::fclose(m_Out);
+            m_Out = nullptr;
+        }
+        int status = -1;
+        if (m_Pid > 0 && waitpid(m_Pid, &status, 0) == m_Pid) {
+            m_Pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return -1;
     }
     bool ok() const { return m_In && m_Out && m_Pid > 0; }
 
@@ -266,6 +277,7 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         EXPECT_EQ(s["hud"]["scoreText"], std::to_string(score / 1000) + "," +
                                              std::string(3 - std::to_string(score % 1000).size(), '0') +
                                              std::to_string(score % 1000));
+        EXPECT_EQ(game.Close(), 0);
         std::printf("[ bot      ] %d chains, %d knock-outs, %d tutorial panels, %d adverts, score %d\n", chains, losses,
                     tutorials, adverts, score);
     }
