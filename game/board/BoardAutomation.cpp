@@ -138,7 +138,7 @@ bool BoardAutomation::QueueDrag(const Vector2* cells, int count, float seconds) 
     return true;
 }
 
-Vector2 BoardAutomation::CellToScreen(Vector2 cell) const {
+Vector2 BoardAutomation::CellToScreen(Vector2 cell) {
     Vector3 world{0, 0, 0};
     bool found = false;
     if (const ElementGrid* grid = ElementGrid::Instance()) {
@@ -150,8 +150,8 @@ Vector2 BoardAutomation::CellToScreen(Vector2 cell) const {
             }
         if (!found && grid->m_CenterOfGrid) {
             const Vector3 c = grid->m_CenterOfGrid->position();
-            world = {c.x + (cell.x - (grid->m_GridColumns - 1) * 0.5f) * ElementGrid::m_ElementSeparationX,
-                     c.y + (cell.y - (grid->m_GridRows - 1) * 0.5f) * 0.515f, 0};
+            world = {c.x + (cell.x - static_cast<float>(grid->m_GridColumns - 1) * 0.5f) * ElementGrid::m_ElementSeparationX,
+                     c.y + (cell.y - static_cast<float>(grid->m_GridRows - 1) * 0.5f) * 0.515f, 0};
         }
     }
     const engine::Camera* cam = engine::Camera::main();

@@ -9,6 +9,10 @@
 // the real pointer (press on the first cell, moves along the path, release).
 class BoardAutomation : public engine::Component {
 public:
+    // Screen pixels (bottom-left origin) of a cell: its element's current
+    // position, or the column's place at that row when the cell is empty or
+    // outside the board. Driver gestures aim with it.
+    static engine::Vector2 CellToScreen(engine::Vector2 cell);
     static constexpr int kMaxDragCells = 64;
 
     void Awake() override;
@@ -26,9 +30,6 @@ private:
     // counts as playing until then (else a state read in between shows a
     // settled board with input on while the chain is still held).
     enum class Phase { Idle, Pressed, Moving, Release, Released };
-    // Screen pixels (bottom-left origin) of a cell: its element's current
-    // position, or the column's place at that row when the cell is empty.
-    engine::Vector2 CellToScreen(engine::Vector2 cell) const;
     engine::Vector2 PathPoint(float t) const;
 
     std::array<engine::Vector2, kMaxDragCells> m_Cells{};

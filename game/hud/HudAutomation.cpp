@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "game/board/BoardAutomation.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -167,29 +168,6 @@ bool HudAutomation::QueueDrop(int type, Vector2 cell, float seconds) {
     return true;
 }
 
-Vector2 HudAutomation::CellToScreen(Vector2 cell) const {
-    Vector3 world{0, 0, 0};
-    bool found = false;
-    if (const ElementGrid* grid = ElementGrid::Instance()) {
-        for (const MatchThreeElement* e : grid->m_Match3Pool)
-            if (e && e->ValidElement() && e->GetMapPosition() == cell) {
-                world = e->GetTransPosition();
-                found = true;
-                break;
-            }
-        // An empty or outside cell: where that column and row would be.
-        if (!found && grid->m_CenterOfGrid) {
-            const Vector3 c = grid->m_CenterOfGrid->position();
-            world = {c.x + (cell.x - static_cast<float>(grid->m_GridColumns - 1) * 0.5f) * ElementGrid::m_ElementSeparationX,
-                     c.y + (cell.y - static_cast<float>(grid->m_GridRows - 1) * 0.5f) * 0.515f, 0};
-        }
-    }
-    const engine::Camera* cam = engine::Camera::main();
-    if (!cam) return {world.x, world.y};
-    const Vector3 s = cam->WorldToScreenPoint(world);
-    return {s.x, s.y};
-}
-
 // After the frame's Update, so what it queues is seen by the next frame.
 void HudAutomation::LateUpdate() {
     switch (m_Phase) {
@@ -198,12 +176,12 @@ void HudAutomation::LateUpdate() {
         case Phase::Moving: {
             m_Elapsed += engine::Time::unscaledDeltaTime();
             const float t = m_Seconds > 0 ? std::min(1.0f, m_Elapsed / m_Seconds) : 1.0f;
-            engine::Input::QueuePointerMove(Vector2::Lerp(m_From, CellToScreen(m_Cell), t));
+            engine::Input::QueuePointerMove(Vector2::Lerp(m_From, BoardAutomation::CellToScreen(m_Cell), t));
             if (t >= 1.0f) m_Phase = Phase::Release;
             return;
         }
         case Phase::Release:
-            engine::Input::QueuePointer(false, CellToScreen(m_Cell));
+            engine::Input::QueuePointer(false, BoardAutomation::CellToScreen(m_Cell));
             m_Phase = Phase::Idle;
             return;
     }

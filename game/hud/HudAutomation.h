@@ -42,7 +42,6 @@ public:
 
 private:
     enum class Phase { Idle, Pressed, Moving, Release };
-    engine::Vector2 CellToScreen(engine::Vector2 cell) const;
     engine::Vector2 m_From{};
     engine::Vector2 m_Cell{};
     float m_Seconds = 0;
