@@ -85,14 +85,7 @@ TEST_F(ChainTest, AChainOfThreeIsDestroyedRefilledAndSettlesAtItsMapRows) {
     EXPECT_FALSE(touch->m_IsActive);  // blocked while the board and the fight resolve
     EXPECT_EQ(Destroyed(), 3);
     ASSERT_TRUE(Settle());
-    for (int c = 0; c < 7; ++c) {
-        std::vector<MatchThreeElement*> column;
-        for (MatchThreeElement* e : grid->m_Match3Pool)
-            if (e->ValidElement() && e->GetMapPosX() == static_cast<float>(c)) column.push_back(e);
-        ASSERT_EQ(column.size(), 7u);
-        std::sort(column.begin(), column.end(), [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
-        for (int r = 0; r < 7; ++r) EXPECT_EQ(column[static_cast<size_t>(r)]->GetMapPosY(), static_cast<float>(r));
-    }
+    ExpectColumnsInMapOrder();
 }
 
 TEST_F(ChainTest, MovingBackUnwindsTheChainItsLinesAndItsPitch) {
