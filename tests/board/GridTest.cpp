@@ -143,6 +143,32 @@ TEST_F(BoardFixture, RefillsOfOneColumnGetTheNextRowsAndStackedDropHeights) {
     ExpectColumnsInMapOrder();
 }
 
+// Each refill stacks its drops from the bottom drop height again: the
+// heights of one refill must not carry over into the next.
+TEST_F(BoardFixture, AColumnRefilledTwiceInARowStartsEachRefillAtTheBottomHeight) {
+    Build();
+    ASSERT_TRUE(Settle());
+    for (int refill = 0; refill < 2; ++refill) {
+        SCOPED_TRACE("refill " + std::to_string(refill));
+        Paint({{2, 0}, {2, 2}, {2, 4}}, 0);
+        const std::vector<MatchThreeElement*> gone{At({2, 0}), At({2, 2}), At({2, 4})};
+        Resolve(grid, gone);
+        std::map<int, float> dropY;  // where each refill first appears
+        for (int i = 0; i < 200 && dropY.size() < gone.size(); ++i) {
+            rt->Frame(0.02f);
+            for (MatchThreeElement* e : gone)
+                if (e->ValidElement() && !dropY.count(e->m_ArrayID)) dropY[e->m_ArrayID] = e->transform()->localPosition().y;
+        }
+        ASSERT_EQ(dropY.size(), 3u);
+        std::vector<float> heights;
+        for (const auto& [id, y] : dropY) heights.push_back(y);
+        std::sort(heights.begin(), heights.end());
+        for (size_t k = 0; k < heights.size(); ++k) EXPECT_NEAR(heights[k], 6.5f + static_cast<float>(k), 0.02f);
+        ASSERT_TRUE(Settle());
+    }
+    ExpectColumnsInMapOrder();
+}
+
 struct ListingCase {
     const char* name;
     bool samePosition;

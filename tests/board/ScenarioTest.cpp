@@ -138,3 +138,31 @@ TEST_F(MatchScene, TheFirstWorldOpensWithTheTutorialAndTheHandPath) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// The board polls the fight every 0.5 s once it has settled; while the
+// exchange stays open the turn is not counted and input stays blocked.
+TEST_F(MatchScene, AnExchangeHeldOpenPastThePollNeitherCountsTheTurnNorGivesInputBack) {
+    BuildScene(1);
+    ASSERT_TRUE(PlayerTurn());
+    FightManager* fight = FightManager::Instance();
+    const int colour = (fight->m_EnemyNumberCombo + 1) % 4;
+    Paint({{0, 0}, {1, 0}, {2, 0}}, colour);
+    const int countdown = fight->m_CurrentCountdown;
+    Drag({{0, 0}, {1, 0}, {2, 0}});
+    for (int i = 0; i < 3 * 60; ++i) {
+        fight->m_FightResolved = false;
+        Frames(1);
+    }
+    EXPECT_TRUE(grid->IsWaitingForFight());
+    EXPECT_EQ(fight->m_CurrentCountdown, countdown);
+    EXPECT_FALSE(touch->m_IsActive);
+    fight->m_FightResolved = true;
+    ASSERT_TRUE(PlayerTurn());
+    EXPECT_EQ(fight->m_CurrentCountdown, countdown - 1);
+}
+
+}  // namespace
+}  // namespace boardtest
