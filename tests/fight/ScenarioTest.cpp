@@ -2,6 +2,7 @@
 // pointer until it wins the first round; the enemy's forced attacks land in between.
 #include <vector>
 
+#include "game/board/LevelManager.h"
 #include "game/fight/FightManager.h"
 #include "game/fight/HUDCombosManager.h"
 #include "game/fight/HealthBar.h"
@@ -18,6 +19,27 @@ class FightScenario : public testsupport::MatchSceneFixture {
 protected:
     FightScenario() : MatchSceneFixture(5) {}
 };
+
+// The pause menu (or a tutorial panel) holds the match: the fighters stop
+// mid-move and go on from there when it closes.
+TEST_F(FightScenario, APausedMatchHoldsTheFightersMidMove) {
+    LoadMatch(1);
+    Frames(1);
+    ASSERT_TRUE(PlayerTurn());
+    LuchadoresAnimation* player = FightManager::Instance()->m_PlayerLuchador;
+    LevelManager* level = LevelManager::Instance();
+    player->DoHurt(0, nullptr, 0);
+    Frames(3);
+    ASSERT_TRUE(player->m_WaitingAnimChange);
+    level->m_Paused = true;
+    const int frame = player->m_AnimationFrameIndex;
+    Seconds(2);
+    EXPECT_TRUE(player->m_WaitingAnimChange);
+    EXPECT_EQ(player->m_AnimationFrameIndex, frame);
+    level->m_Paused = false;
+    Seconds(2);
+    EXPECT_FALSE(player->m_WaitingAnimChange);
+}
 
 TEST_F(FightScenario, ChainsThroughThePointerWinTheFirstRoundWhileForcedAttacksHurt) {
     BuildMatchInPlace(1);  // no first-world tutorial

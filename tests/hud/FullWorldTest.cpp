@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/flow/HudManager.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -274,9 +276,7 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         const int score = s["fight"]["score"];
         EXPECT_GT(score, 0);
         EXPECT_EQ(prefs["Puntuacion_0_0"], score);
-        EXPECT_EQ(s["hud"]["scoreText"], std::to_string(score / 1000) + "," +
-                                             std::string(3 - std::to_string(score % 1000).size(), '0') +
-                                             std::to_string(score % 1000));
+        EXPECT_EQ(s["hud"]["scoreText"], HudManager::ScoreToString(score));
         EXPECT_EQ(game.Close(), 0);
         std::printf("[ bot      ] %d chains, %d knock-outs, %d tutorial panels, %d adverts, score %d\n", chains, losses,
                     tutorials, adverts, score);

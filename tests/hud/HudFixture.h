@@ -54,21 +54,15 @@ protected:
 
     // World 1 has no tutorial; world 0 opens with one.
     void Build(int world = 1, int round = 0) {
-        engine::GameObject* sel = engine::GameObject::Create("SceneSelector");
-        engine::DontDestroyOnLoad(sel);
-        selector = sel->AddComponent<SceneSelector>();
-        selector->m_CampaignID = world;
-        audio = AudioManager::Instance();
-        audio->m_AllowDebugOfTracksAndSound = true;
-        auto service = std::make_unique<services::ads::ScriptedAdService>();
-        ads = service.get();
-        AdsController::Instance()->SetService(std::move(service));
-        FakeTimeDelayAds::Instance();  // the advert pause's first run starts with the match
-        if (round > 0) SaveHelper::SetRoundProgress(world, 0, round);
-        engine::SceneManager::RegisterScene("Gameplay", scenes::BuildGameplayScene);
-        engine::SceneManager::LoadScene("Gameplay");
-        rt->ApplyPendingSceneLoad();
-        FindMatchManagers();
+        LoadMatch(world, [&] {
+            audio = AudioManager::Instance();
+            audio->m_AllowDebugOfTracksAndSound = true;
+            auto service = std::make_unique<services::ads::ScriptedAdService>();
+            ads = service.get();
+            AdsController::Instance()->SetService(std::move(service));
+            FakeTimeDelayAds::Instance();  // the advert pause's first run starts with the match
+            if (round > 0) SaveHelper::SetRoundProgress(world, 0, round);
+        });
         fight = FightManager::Instance();
         consumables = ConsumablePowerupManager::Instance();
         Frames(1);

@@ -62,6 +62,20 @@ protected:
         FindMatchManagers();
         Frames(1);
     }
+    // The "Gameplay" scene loaded by the scene manager, as a run loads it,
+    // with a persistent scene selector; `before` runs once the selector exists.
+    template <typename Before = void (*)()>
+    void LoadMatch(int world, Before before = [] {}) {
+        engine::GameObject* sel = engine::GameObject::Create("SceneSelector");
+        engine::DontDestroyOnLoad(sel);
+        selector = sel->AddComponent<SceneSelector>();
+        selector->m_CampaignID = world;
+        before();
+        engine::SceneManager::RegisterScene("Gameplay", scenes::BuildGameplayScene);
+        engine::SceneManager::LoadScene("Gameplay");
+        rt->ApplyPendingSceneLoad();
+        FindMatchManagers();
+    }
     void FindMatchManagers() {
         grid = ElementGrid::Instance();
         touch = TouchManager::Instance();
