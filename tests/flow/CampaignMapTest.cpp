@@ -19,6 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -340,6 +341,36 @@ TEST_F(CampaignMapTest, PlayStartsTheMatchOfTheSelectedWorldAndReportsIt) {
     CampaignManager::Instance()->GoToMatch3();
     ASSERT_EQ(m_Analytics->events.size(), 1u);
     EXPECT_EQ(m_Analytics->events[0].name, "Select_World");
+}
+
+TEST_F(CampaignMapTest, ButtonsOpenTheStoreCycleMuteAndLeadBackToTheTitle) {
+    selector->m_PlayerID = 7;  // no such character: clamped to the last one, said once
+    engine::LogCapture log;
+    Open();
+    EXPECT_EQ(map->PlayerID(), 1);
+    EXPECT_EQ(selector->m_PlayerID, 1);
+    EXPECT_EQ(log.Count("stored character id 7"), 1);
+    // The ranking button waits for the ranking screen.
+    EXPECT_FALSE(engine::GameObject::Find("Campaign/RankingButton")->activeSelf());
+
+    auto* store = engine::GameObject::Find("StoreCanvas/StorePanel")->GetComponent<engine::ui::CanvasGroup>();
+    EXPECT_FALSE(store->blocksRaycasts);
+    engine::GameObject::Find("Campaign/StoreButton")->GetComponent<engine::ui::Button>()->Click();
+    EXPECT_TRUE(store->blocksRaycasts);
+    engine::GameObject::Find("StoreCanvas/StorePanel/Card/Close")->GetComponent<engine::ui::Button>()->Click();
+    EXPECT_FALSE(store->blocksRaycasts);
+
+    auto* mute = engine::GameObject::Find("Campaign/MuteButton")->GetComponent<engine::ui::Button>();
+    const std::string sprites[3] = {"Btn_MusicNSounds", "Btn_MuteMusic", "Btn_MuteAll"};
+    for (int expected : {1, 2, 0}) {
+        mute->Click();
+        EXPECT_EQ(map->m_AudioState, expected);
+        EXPECT_EQ(map->m_AudioBtn->sprite->name, sprites[expected]);
+    }
+
+    engine::GameObject::Find("Campaign/BackButton")->GetComponent<engine::ui::Button>()->Click();
+    Frames(60);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "TitleScreen");
 }
 
 TEST_F(CampaignMapTest, AnArcadeCardShowsItsOwnPicture) {
