@@ -23,18 +23,18 @@ void SliderConversorEdit::Awake() { Bind(); }
 void SliderConversorEdit::OnDestroy() {
     // The strip's events hold this slider; a strip that outlives it must not call back.
     if (m_Slider && m_Bound) {
-        m_Slider->onPointerDown.Clear();
-        m_Slider->onPointerUp.Clear();
-        m_Slider->onValueChanged.Clear();
+        m_Slider->onPointerDown.Remove(m_Handles[0]);
+        m_Slider->onPointerUp.Remove(m_Handles[1]);
+        m_Slider->onValueChanged.Remove(m_Handles[2]);
     }
     m_Bound = false;
 }
 
 void SliderConversorEdit::Bind() {
     if (m_Bound || !m_Slider) return;
-    m_Slider->onPointerDown.Add([this] { OnPressed(); });
-    m_Slider->onPointerUp.Add([this] { OnRelease(); });
-    m_Slider->onValueChanged.Add([this](engine::Vector2) { OnValueChange(); });
+    m_Handles[0] = m_Slider->onPointerDown.Add([this] { OnPressed(); });
+    m_Handles[1] = m_Slider->onPointerUp.Add([this] { OnRelease(); });
+    m_Handles[2] = m_Slider->onValueChanged.Add([this](engine::Vector2) { OnValueChange(); });
     m_Bound = true;
 }
 

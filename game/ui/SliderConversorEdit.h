@@ -83,4 +83,5 @@ private:
     void Bind();
     void ReactToWorld();
     bool m_Bound = false;
+    std::uint64_t m_Handles[3] = {};
 };
