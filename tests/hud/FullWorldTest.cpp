@@ -292,6 +292,20 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         EXPECT_EQ(s["hud"]["scoreText"], std::to_string(score / 1000) + "," +
                                              std::string(3 - std::to_string(score % 1000).size(), '0') +
                                              std::to_string(score % 1000));
+        // The victory screen's map button lands on the map: world 0 won, world 1 open and selected.
+        game.Press(s["hud"]["paths"]["backToCampaign"]);
+        game.Step(2.5);
+        s = game.State();
+        ASSERT_EQ(s["scene"], "CampaignScreen");
+        const json& map = s["campaign"];
+        EXPECT_EQ(map["belts"], 1);
+        EXPECT_EQ(map["selectedWorld"], 1);
+        EXPECT_EQ(map["cards"][0]["mark"], "x10");
+        EXPECT_EQ(map["cards"][1]["sprite"], "campaign_1");
+        EXPECT_EQ(map["cards"][2]["sprite"], "campaign_2_locked");
+        EXPECT_EQ(map["beltSlots"][0]["sprite"], "belt_medal_0");
+        EXPECT_EQ(map["markers"], json::array({0}));
+        EXPECT_TRUE(map["paths"]["play"].is_string());
         EXPECT_EQ(game.Close(), 0);
         std::printf("[ bot      ] %d chains, %d knock-outs, %d tutorial panels, %d adverts, score %d\n", chains, losses,
                     tutorials, adverts, score);
