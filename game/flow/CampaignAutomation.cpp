@@ -79,7 +79,6 @@ nlohmann::json CampaignState() {
         paths[role] = path;
     }
     return {{"belts", map->m_Belts},
-            {"playerID", map->PlayerID()},
             {"selectedWorld", selector ? selector->m_CampaignID : 0},
             {"roundsCount", map->m_Rounds_count},
             {"markers", markers},
