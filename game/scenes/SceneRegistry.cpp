@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/flow/SceneNames.h"
+#include "game/scenes/CampaignScene.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
@@ -16,8 +17,9 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene(SceneNames::kInterloading, BuildInterloadingScene);
     RegisterGalleryScene();
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
+    SceneManager::RegisterScene(SceneNames::kCampaignScreen, BuildCampaignScene);
     // PLACEHOLDER: these scenes are built by later work; until then each shows its name.
-    for (const char* name : {SceneNames::kLoginScreen, SceneNames::kTitleScreen, SceneNames::kCampaignScreen})
+    for (const char* name : {SceneNames::kLoginScreen, SceneNames::kTitleScreen})
         SceneManager::RegisterScene(name, BuildPlaceholderScene);
 }
 
