@@ -76,12 +76,12 @@ engine::AudioSource* NewVoice(engine::GameObject* parent, std::string name, bool
 }  // namespace
 
 std::string SfxClipPath(P_SfxID id) { return "audio/sfx/" + std::string(ToString(id)) + ".wav"; }
-std::string LoopClipPath(P_LoopID id) { return "audio/loops/" + std::string(ToString(id)) + ".wav"; }
+std::string LoopClipPath(P_LoopID id) { return "audio/loops/" + std::string(ToString(id)) + ".ogg"; }
 
 std::string MusicClipPath(MusicID id, int layer) {
     const TrackEntry& t = kTracks[static_cast<size_t>(id)];
-    if (t.layers == 1) return "audio/music/" + std::string(ToString(id)) + ".wav";
-    return "audio/music/" + std::string(ToString(id)) + "_L" + std::to_string(layer) + ".wav";
+    if (t.layers == 1) return "audio/music/" + std::string(ToString(id)) + ".ogg";
+    return "audio/music/" + std::string(ToString(id)) + "_L" + std::to_string(layer) + ".ogg";
 }
 
 AudioSources* BuildAudioSources(engine::GameObject* host) {
