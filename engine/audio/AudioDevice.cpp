@@ -105,6 +105,7 @@ bool AudioDevice::OpenLoopback(int frequency) {
         return false;
     }
     s.loopback = true;
+    AudioStreamer::SetManual(true);
     return StartContext(attrs);
 }
 
@@ -149,6 +150,7 @@ void AudioDevice::Close() {
     DeviceState& s = State();
     // No refill may run while the buffers go.
     AudioStreamer::Shutdown();
+    AudioStreamer::SetManual(false);
     if (s.device) {
         audio_backend::ReleaseAll();
         alcMakeContextCurrent(nullptr);

@@ -18,7 +18,8 @@ public:
     // `frequency`, so tests can run minutes of sound in moments. Only while
     // no device is open.
     static bool OpenLoopback(int frequency);
-    // The next frames of a loopback mix (stereo.size() / 2 of them).
+    // The next frames of a loopback mix (stereo.size() / 2 of them). Streams
+    // are refilled by AudioStreamer::Pump between renders, not by a thread.
     static bool Render(std::span<float> stereo);
     // Releases every voice and clip buffer, then the context and device.
     // A later Open starts afresh (tests use this).

@@ -21,6 +21,7 @@ struct StreamerState {
     std::condition_variable wake;
     bool woken = false;
     bool stopping = false;
+    bool manual = false;
     std::thread thread;
 };
 
@@ -50,7 +51,7 @@ void AudioStreamer::Add(AudioStream* stream) {
         s.streams.push_back(stream);
     }
     std::lock_guard<std::mutex> lock(s.wakeMutex);
-    if (!s.thread.joinable()) {
+    if (!s.thread.joinable() && !s.manual) {
         s.stopping = false;
         s.thread = std::thread(Run);
     }
@@ -75,6 +76,13 @@ void AudioStreamer::Wake() {
         s.woken = true;
     }
     s.wake.notify_one();
+}
+
+void AudioStreamer::SetManual(bool manual) {
+    if (manual) Shutdown();
+    StreamerState& s = State();
+    std::lock_guard<std::mutex> lock(s.wakeMutex);
+    s.manual = manual;
 }
 
 void AudioStreamer::Shutdown() {

@@ -20,6 +20,9 @@ public:
     static void Wake();
     // Joins the thread; the next Add starts it again.
     static void Shutdown();
+    // Manual: no thread; whoever renders the mix calls Pump (the loopback
+    // output sets this, so its refills happen exactly between renders).
+    static void SetManual(bool manual);
 };
 
 }  // namespace engine
