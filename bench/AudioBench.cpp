@@ -15,6 +15,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioSceneData.h"
 #include "game/audio/AudioSources.h"
+#include "game/flow/SceneNames.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct AudioWorld {
         manager = AudioSceneData::CreateAudioObject();
         manager->Initialization();
         sources = AudioSources::Instance();
+        AudioSceneData::LoadSceneClips(*sources, SceneNames::kGameplay);
     }
     engine::Runtime rt;
     AudioManager* manager = nullptr;

@@ -5,8 +5,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/AudioSceneClips.h"
 #include "game/audio/AudioSources.h"
+#include "game/flow/SceneNames.h"
 
 namespace AudioSceneData {
 namespace {
@@ -16,27 +19,28 @@ struct SfxEntry {
     float volume;
     bool unique;               // one at a time: bells and the powerup blast only get louder when stacked
     bool ignoreListenerPause;  // UI clicks still answer while the game is paused
+    bool matchOnly;            // only the match scene plays it: loaded when that scene starts
 };
 
 // Every clip is brought to its loudness when generated (tools/sfxgen), so
 // the volumes here only trim.
 constexpr std::array<SfxEntry, kSfxIDCount> kSfx{{
-    {P_SfxID::Button_Click, 1.0f, false, true},
-    {P_SfxID::Match3_Element_Selected, 0.9f, false, false},
-    {P_SfxID::Match3_Elements, 1.0f, false, false},
-    {P_SfxID::Match3_Powerup_Selected, 1.0f, false, false},
-    {P_SfxID::Match3_Powerup, 1.0f, true, false},
-    {P_SfxID::Hit_Stomp, 1.0f, false, false},
-    {P_SfxID::Hit_Buttsquash, 1.0f, false, false},
-    {P_SfxID::Hit_Headbutt, 1.0f, false, false},
-    {P_SfxID::Hit_Lemon, 1.0f, false, false},
-    {P_SfxID::Hit_Mango, 1.0f, false, false},
-    {P_SfxID::Hit_Guava, 1.0f, false, false},
-    {P_SfxID::Hit_Pnple, 1.0f, false, false},
-    {P_SfxID::Hit_Hurt, 1.0f, false, false},
-    {P_SfxID::Game_Start_Bell, 1.0f, true, false},
-    {P_SfxID::Next_Round_Bell, 1.0f, true, false},
-    {P_SfxID::MAIN_BUTTON_UI, 1.0f, false, true},
+    {P_SfxID::Button_Click, 1.0f, false, true, false},
+    {P_SfxID::Match3_Element_Selected, 0.9f, false, false, true},
+    {P_SfxID::Match3_Elements, 1.0f, false, false, true},
+    {P_SfxID::Match3_Powerup_Selected, 1.0f, false, false, true},
+    {P_SfxID::Match3_Powerup, 1.0f, true, false, true},
+    {P_SfxID::Hit_Stomp, 1.0f, false, false, true},
+    {P_SfxID::Hit_Buttsquash, 1.0f, false, false, true},
+    {P_SfxID::Hit_Headbutt, 1.0f, false, false, true},
+    {P_SfxID::Hit_Lemon, 1.0f, false, false, true},
+    {P_SfxID::Hit_Mango, 1.0f, false, false, true},
+    {P_SfxID::Hit_Guava, 1.0f, false, false, true},
+    {P_SfxID::Hit_Pnple, 1.0f, false, false, true},
+    {P_SfxID::Hit_Hurt, 1.0f, false, false, true},
+    {P_SfxID::Game_Start_Bell, 1.0f, true, false, true},
+    {P_SfxID::Next_Round_Bell, 1.0f, true, false, true},
+    {P_SfxID::MAIN_BUTTON_UI, 1.0f, false, true, false},
 }};
 
 struct TrackEntry {
@@ -84,13 +88,22 @@ std::string MusicClipPath(MusicID id, int layer) {
     return "audio/music/" + std::string(ToString(id)) + "_L" + std::to_string(layer) + ".ogg";
 }
 
+void LoadSceneClips(AudioSources& sources, std::string_view scene) {
+    if (sources.m_Sfx.size() < kSfx.size()) return;
+    const bool match = scene == SceneNames::kGameplay;
+    for (const SfxEntry& e : kSfx) {
+        AudioSources::AudioUnit& u = sources.m_Sfx[static_cast<size_t>(e.id)];
+        if (!u.m_Clip && (!e.matchOnly || match)) u.m_Clip = engine::AudioClip::Load(SfxClipPath(e.id));
+    }
+}
+
 AudioSources* BuildAudioSources(engine::GameObject* host) {
     auto* s = host->AddComponent<AudioSources>();
+    host->AddComponent<AudioSceneClips>();
 
     s->m_Sfx.resize(kSfxIDCount);
     for (const SfxEntry& e : kSfx) {
         AudioSources::AudioUnit& u = s->m_Sfx[static_cast<size_t>(e.id)];
-        u.m_Clip = engine::AudioClip::Load(SfxClipPath(e.id));
         u.m_Volume = e.volume;
         u.m_UniqueID = e.unique;
         u.m_ignoreListenerPause = e.ignoreListenerPause;
@@ -130,6 +143,8 @@ AudioSources* BuildAudioSources(engine::GameObject* host) {
     for (int i = 0; i < kSfxVoices; ++i) s->m_SFX_Source.push_back(NewVoice(host, "SFX Voice " + std::to_string(i), false));
     for (int i = 0; i < kLoopVoices; ++i) s->m_SFX_LoopSource.push_back(NewVoice(host, "Loop Voice " + std::to_string(i), true));
     for (int i = 0; i < kLangVoices; ++i) s->m_SFX_LangSource.push_back(NewVoice(host, "Lang Voice " + std::to_string(i), false));
+    // Made inside a running scene (the match built directly): that scene's clips now.
+    LoadSceneClips(*s, engine::SceneManager::GetActiveScene().name);
     return s;
 }
 

@@ -3,10 +3,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioSceneData.h"
 #include "game/audio/AudioSources.h"
 #include "game/audio/AudioSuscribeToUIButton.h"
+#include "game/flow/SceneNames.h"
 
 using namespace audio_test;
 
@@ -42,6 +44,13 @@ protected:
 TEST_F(AudioManagerTest, SceneDataGivesEveryIdAClipAndEveryLayerAVoice) {
     Make();
     ASSERT_EQ(s->m_Sfx.size(), static_cast<size_t>(kSfxIDCount));
+    // The menus' clicks come at once; the match's sounds when the match scene starts.
+    EXPECT_TRUE(s->m_Sfx[static_cast<size_t>(P_SfxID::MAIN_BUTTON_UI)].m_Clip);
+    EXPECT_FALSE(s->m_Sfx[static_cast<size_t>(P_SfxID::Hit_Stomp)].m_Clip);
+    engine::SceneManager::RegisterScene(SceneNames::kGameplay, [](const engine::Scene&) {});
+    engine::SceneManager::LoadScene(SceneNames::kGameplay);
+    Frames(1.0 / 60);
+    engine::SceneManager::ClearRegistrations();
     for (int i = 0; i < kSfxIDCount; ++i) {
         const auto& clip = s->m_Sfx[static_cast<size_t>(i)].m_Clip;
         ASSERT_TRUE(clip) << ToString(static_cast<P_SfxID>(i));

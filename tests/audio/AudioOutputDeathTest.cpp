@@ -25,6 +25,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioSceneData.h"
 #include "game/audio/AudioSources.h"
+#include "game/flow/SceneNames.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +60,7 @@ void RenderThroughWaveWriter(const fs::path& conf, const fs::path& wav) {
     {
         engine::Runtime rt;
         AudioManager* m = AudioSceneData::CreateAudioObject();
+        AudioSceneData::LoadSceneClips(*AudioSources::Instance(), SceneNames::kGameplay);  // the chain blip is the match's
         m->Initialization();
         if (!engine::AudioDevice::IsAvailable()) std::exit(3);
         RealFrames(rt, 0.3);
