@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioSceneClips.h"
@@ -123,10 +124,20 @@ AudioSources* BuildAudioSources(engine::GameObject* host) {
         u.m_Volume = kMusicVolume;
         u.m_ignoreListenerPause = kMusicIgnoresListenerPause;
         u.m_MultipleClips = e.layers > 1;
-        if (e.layers > 1)
-            for (int k = 0; k < e.layers; ++k) u.m_Clips.push_back(engine::AudioClip::Load(MusicClipPath(e.id, k)));
-        else
+        if (e.layers > 1) {
+            for (int k = 0; k < e.layers; ++k) {
+                std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::Load(MusicClipPath(e.id, k));
+                // A layer of another length would drift off the others at every loop.
+                if (clip && k > 0 && u.m_Clips[0] && clip->samples() != u.m_Clips[0]->samples()) {
+                    engine::Log::Error("Audio: " + MusicClipPath(e.id, k) + " is " + std::to_string(clip->samples()) + " frames long, its first layer " +
+                                       std::to_string(u.m_Clips[0]->samples()) + "; that layer stays silent");
+                    clip = nullptr;
+                }
+                u.m_Clips.push_back(std::move(clip));
+            }
+        } else {
             u.m_Clip = engine::AudioClip::Load(MusicClipPath(e.id, 0));
+        }
 
         AudioSources::MusicTracks& t = s->m_MusicTracks[i];
         t.m_IsLoop = e.loop;

@@ -227,3 +227,32 @@ TEST_F(AudioManagerTest, RandomButtonPitchStaysWithinATenthOfOne) {
     EXPECT_LT(lo, 0.905f) << "the whole range is used";
     EXPECT_GT(hi, 1.095f);
 }
+
+// Music files spoilt on disk: each is named in an error, the others play,
+// and the facade goes on as usual.
+TEST_F(AudioManagerTest, SpoiltMusicFilesAreNamedAndTheRestOfTheTrackPlays) {
+    namespace fs = std::filesystem;
+    const fs::path root = ScratchDir() / "assets";
+    fs::create_directories(root);
+    fs::copy(fs::path(LUCHA_ASSET_DIR) / "audio", root / "audio", fs::copy_options::recursive);
+    const fs::path shorter = root / "audio/music/Game_Loop_L1.ogg", spoilt = root / "audio/music/Game_Loop_L2.ogg";
+    fs::copy_file(WriteOgg("short.ogg", Sine(220, 2.0), 2 /*channels*/), shorter, fs::copy_options::overwrite_existing);
+    fs::resize_file(spoilt, fs::file_size(spoilt) / 2);
+    engine::Assets::SetRoot(root.string());
+
+    engine::LogCapture cap;
+    Init();
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "Game_Loop_L1.ogg"));
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, spoilt.string()));
+    m->PlayMusic(MusicID::Game_Loop, false, false, false, 2, 1.f);
+    RealFrames(0.3);
+    const auto& voices = s->Track(MusicID::Game_Loop)->m_MusicSource;
+    EXPECT_TRUE(voices[0]->isPlaying()) << "the base layer is whole";
+    EXPECT_FALSE(voices[1]->isPlaying());
+    EXPECT_FALSE(voices[2]->isPlaying());
+    EXPECT_EQ(m->GetCurrentMusicID(), MusicID::Game_Loop);
+    m->PlayMusic(MusicID::Menu_Loop, true, true, true, 0, 0.2f);
+    RealFrames(0.4);
+    EXPECT_EQ(m->GetCurrentMusicID(), MusicID::Menu_Loop);
+    engine::Assets::SetRoot(LUCHA_ASSET_DIR);
+}
