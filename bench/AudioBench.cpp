@@ -71,6 +71,18 @@ void AudioFrameDuringCrossfade(benchmark::State& state) {
 }
 BENCHMARK(AudioFrameDuringCrossfade);
 
+// What a plain switch to the match music costs the main thread: stopping the
+// old track and queuing the first quarter second of each of three layers.
+void AudioStartStreamedTrack(benchmark::State& state) {
+    AudioWorld w;
+    MusicID next = MusicID::Game_Loop;
+    for (auto _ : state) {
+        w.manager->PlayMusic(next, false, false, false, 0, 1.f);
+        next = next == MusicID::Game_Loop ? MusicID::Menu_Loop : MusicID::Game_Loop;
+    }
+}
+BENCHMARK(AudioStartStreamedTrack)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 namespace {
