@@ -151,6 +151,7 @@ void AudioDevice::Close() {
     // No refill may run while the buffers go.
     AudioStreamer::Shutdown();
     AudioStreamer::SetManual(false);
+    AudioStreamer::Halt(false);
     if (s.device) {
         audio_backend::ReleaseAll();
         alcMakeContextCurrent(nullptr);
@@ -183,6 +184,7 @@ void AudioDevice::Poll() {
     alcGetIntegerv(s.device, ALC_CONNECTED, 1, &connected);
     if (!connected) {
         s.lost = true;
+        AudioStreamer::Halt(true);
         Log::Warning("Audio: the output device was lost; the game goes on silent");
     }
 }

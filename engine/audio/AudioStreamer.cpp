@@ -1,6 +1,7 @@
 #include "engine/audio/AudioStreamer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +23,7 @@ struct StreamerState {
     bool woken = false;
     bool stopping = false;
     bool manual = false;
+    std::atomic<bool> halted{false};
     std::thread thread;
 };
 
@@ -65,6 +67,7 @@ void AudioStreamer::Remove(AudioStream* stream) {
 
 void AudioStreamer::Pump() {
     StreamerState& s = State();
+    if (s.halted) return;
     std::lock_guard<std::mutex> lock(s.streamsMutex);
     for (AudioStream* stream : s.streams) stream->Refill();
 }
@@ -77,6 +80,8 @@ void AudioStreamer::Wake() {
     }
     s.wake.notify_one();
 }
+
+void AudioStreamer::Halt(bool halted) { State().halted = halted; }
 
 void AudioStreamer::SetManual(bool manual) {
     if (manual) Shutdown();

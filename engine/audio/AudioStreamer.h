@@ -20,6 +20,9 @@ public:
     static void Wake();
     // Joins the thread; the next Add starts it again.
     static void Shutdown();
+    // The device was lost: refills stop (a lost device would take every
+    // buffer at once, and the streamer would race through the files).
+    static void Halt(bool halted);
     // Manual: no thread; whoever renders the mix calls Pump (the loopback
     // output sets this, so its refills happen exactly between renders).
     static void SetManual(bool manual);
