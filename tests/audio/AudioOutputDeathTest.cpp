@@ -174,7 +174,8 @@ void WriteSeamLoop(const fs::path& ogg) {
 }
 
 // Child: the loop streamed on a looping voice for four rounds,
-// recorded in floats by the wave writer.
+// recorded in floats by the wave writer, with a long stall of the main
+// thread in the middle.
 void RecordStreamedLoop(const fs::path& conf, const fs::path& wav, const fs::path& ogg) {
     unsetenv("ALSOFT_DRIVERS");
     {
@@ -191,7 +192,11 @@ void RecordStreamedLoop(const fs::path& conf, const fs::path& wav, const fs::pat
         voice->SetLoop(true);
         voice->SetClip(clip);
         voice->Play();
-        RealFrames(rt, 2.4);
+        RealFrames(rt, 0.8);
+        // A main thread stuck for longer than a buffer (a scene load): the
+        // streamer keeps the queue fed on its own, across the second seam.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        RealFrames(rt, 0.9);
         voice->Stop();
         RealFrames(rt, 0.1);
     }
