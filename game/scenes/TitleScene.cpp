@@ -208,10 +208,16 @@ Card BuildCard(int k, engine::Transform* content, const TitleSceneData& d) {
     plate->sprite = Art("title_card");
     plate->type = engine::ui::Image::Type::Sliced;
     plate->raycastTarget = false;
+    // The pictures stay inside the card's rim.
+    engine::GameObject* window = engine::ui::CreateUIObject("Window", go->transform());
+    Rect(window)->Stretch(6, 6, 6, 6);
+    auto* clip = window->AddComponent<engine::ui::Image>();
+    clip->raycastTarget = false;
+    window->AddComponent<engine::ui::Mask>()->showMaskGraphic = false;
     const Vector2 mid{0.5f, 0.5f};
-    c.bg = Picture("Highlight", go->transform(), mid, {0, 10}, {140, 130}, "char_bg_selected");
-    c.picture = Picture("Picture", go->transform(), mid, {0, 12}, {96, 96}, k == 0 ? "kesto_00" : "lumbo_00");
-    c.icon = Picture("Icon", go->transform(), mid, {0, 12}, {70, 70}, "char_icon_" + std::to_string(k));
+    c.bg = Picture("Highlight", window->transform(), mid, {0, 0}, {138, 116}, "char_bg_selected");
+    c.picture = Picture("Picture", window->transform(), mid, {0, 0}, {90, 90}, k == 0 ? "kesto_00" : "lumbo_00");
+    c.icon = Picture("Icon", window->transform(), mid, {0, 6}, {70, 70}, "char_icon_" + std::to_string(k));
     Picture("Name", go->transform(), {0.5f, 0}, {0, 2}, {92, 28}, "letrero_" + std::to_string(k));
     return c;
 }
