@@ -6,6 +6,7 @@
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
+#include "game/scenes/TitleScene.h"
 #include "game/flow/FlowState.h"
 
 namespace scenes {
@@ -18,9 +19,10 @@ void RegisterAllScenes() {
     RegisterGalleryScene();
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
     SceneManager::RegisterScene(SceneNames::kCampaignScreen, BuildCampaignScene);
-    // PLACEHOLDER: these scenes are built by later work; until then each shows its name.
-    for (const char* name : {SceneNames::kLoginScreen, SceneNames::kTitleScreen})
-        SceneManager::RegisterScene(name, BuildPlaceholderScene);
+    SceneManager::RegisterScene(SceneNames::kTitleScreen, BuildTitleScene);
+    // PLACEHOLDER: the sign-in is built by later work; until then it goes
+    // straight on to the title screen.
+    SceneManager::RegisterScene(SceneNames::kLoginScreen, BuildLoginPlaceholderScene);
 }
 
 }  // namespace scenes

@@ -31,6 +31,7 @@ void AddCampaignSprites(AtlasDef& campaign);
 void AddCampaignMapSprites(AtlasDef& map);
 // The campaign map's full-screen world backgrounds, <root>/backgrounds/campaign_bg_<w>.png.
 bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error);
+void AddTitleSprites(AtlasDef& title);
 void AddFxSprites(AtlasDef& fx);
 void AddPlaceSprites(AtlasDef& places);
 void AddFighterSprites(AtlasDef& resource, int world);

@@ -44,6 +44,7 @@ std::vector<AtlasDef> BuildCatalog() {
     add("ui", kUiPixelsPerUnit, AddUiSprites);
     add("campaign", kUiPixelsPerUnit, AddCampaignSprites);
     add("campaign_map", kUiPixelsPerUnit, AddCampaignMapSprites);
+    add("title", kUiPixelsPerUnit, AddTitleSprites);
     add("places", kUiPixelsPerUnit, AddPlaceSprites);
     add("fx", kWorldPixelsPerUnit, AddFxSprites);
     for (int w = 0; w < kWorlds; ++w) {
