@@ -1,4 +1,5 @@
 #include "tests/backend/DatabaseTargets.h"
+#include "tests/support/DatabaseContract.h"
 
 namespace testsupport {
 namespace {

@@ -4,7 +4,8 @@
 #include "services/backend/LocalDatabaseService.h"
 #include "services/backend/MemoryDatabaseService.h"
 #include "services/backend/RestDatabaseService.h"
-#include "tests/support/DatabaseContract.h"
+#include "tests/support/BackendTesting.h"
+#include "tests/support/DatabaseHarness.h"
 
 namespace testsupport {
 

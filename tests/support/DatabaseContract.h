@@ -15,37 +15,9 @@
 #include "services/backend/DatabasePathCheck.h"
 #include "services/backend/DatabaseService.h"
 #include "tests/support/BackendTesting.h"
+#include "tests/support/DatabaseHarness.h"
 
 namespace testsupport {
-
-// One implementation under test, with what it needs around it.
-class DatabaseHarness {
-public:
-    virtual ~DatabaseHarness() = default;
-    virtual services::backend::DatabaseService& Service() = 0;
-    // A second client of the same data (another process's view, where the
-    // implementation has one; else the same service).
-    virtual services::backend::DatabaseService& OtherClient() { return Service(); }
-    // An instance URL on this target: "<server>/<prefix>".
-    virtual std::string Url(const std::string& prefix) = 0;
-    // Recreates the service as after a restart; false when it keeps nothing.
-    virtual bool Restart() { return false; }
-    // Waits until writes have reached where other clients see them.
-    virtual void Settle() {}
-};
-
-struct DatabaseTarget {
-    std::string name;
-    std::function<std::unique_ptr<DatabaseHarness>()> make;
-};
-
-// The parts not every target has: conditional writes, a store that outlives the service.
-class DatabaseTransactions;
-class DatabaseDurability;
-
-inline void PrintTo(const DatabaseTarget& t, std::ostream* os) { *os << t.name; }
-
-inline std::string TargetName(const testing::TestParamInfo<DatabaseTarget>& info) { return info.param.name; }
 
 class DatabaseContract : public testing::TestWithParam<DatabaseTarget> {
 protected:
