@@ -53,10 +53,11 @@ TEST_F(RestDatabaseFailure, ServerErrorsKeepWritesQueuedInOrderUntilTheServerRec
         db->Set("users_scores/u1/score", "first");
         db->Set("users_scores/u1/score", "second");
         db->Update("users_scores/u1", {{"deprecated_id", "old"}});
-        // Offline, the queued writes alone decide this value.
-        const auto read = ReadNow(*db, "users_scores/u1");
+        // Offline, the queued writes alone decide this value, but not the whole record.
+        const auto read = ReadNow(*db, "users_scores/u1/score");
         ASSERT_TRUE(read.ok) << read.error;
-        EXPECT_EQ(read.value, (nlohmann::json{{"score", "second"}, {"deprecated_id", "old"}}));
+        EXPECT_EQ(read.value, "second");
+        EXPECT_FALSE(ReadNow(*db, "users_scores/u1").ok);
         EXPECT_FALSE(service->WaitUntilSent(std::chrono::milliseconds(400)));
         EXPECT_EQ(service->QueuedWrites(), 3u);
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.logged)) << c.mode;
