@@ -31,7 +31,9 @@ protected:
         main.reset();
         harness.reset();
     }
+    // After the writes reached the server, so the server's answer is tested, not the outbox's.
     nlohmann::json Read(services::backend::DatabaseInstance& db, const std::string& path) {
+        harness->Settle();
         const auto r = ReadNow(db, path);
         EXPECT_TRUE(r.ok) << path << ": " << r.error;
         return r.value;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -44,7 +45,8 @@ bool PeerProcess::Accepts(int port) {
 bool PeerProcess::Start(const std::vector<std::string>& argv, int port, const std::filesystem::path& workDir,
                         std::chrono::milliseconds readyTimeout, std::string& error) {
     Stop();
-    if (argv.empty() || !std::filesystem::exists(argv[0])) {
+    std::error_code ec;
+    if (argv.empty() || !std::filesystem::exists(argv[0], ec)) {
         error = "test peer missing: " + (argv.empty() ? std::string("(none)") : argv[0]) + " (run scripts/setup)";
         return false;
     }
@@ -107,6 +109,7 @@ void PeerProcess::Stop() {
 }
 
 std::filesystem::path PeerBin(const std::string& name) {
+    if (const char* dir = std::getenv("LUCHA_PEERS_DIR"); dir && *dir) return std::filesystem::path(dir) / ".bin" / name;
     return std::filesystem::path(LUCHA_SOURCE_DIR) / "tests" / "peers" / "node_modules" / ".bin" / name;
 }
 

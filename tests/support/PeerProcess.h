@@ -38,7 +38,8 @@ private:
     std::filesystem::path m_Log;
 };
 
-// The npm peers installed by scripts/setup (tests/peers/node_modules/.bin).
+// The npm peers installed by scripts/setup (tests/peers/node_modules/.bin, or
+// $LUCHA_PEERS_DIR/.bin when that is set).
 std::filesystem::path PeerBin(const std::string& name);
 // A fresh empty folder under the system's temporary folder.
 std::filesystem::path FreshTempDir(const std::string& prefix);
