@@ -1,5 +1,7 @@
 #include "services/backend/RestAuthService.h"
 
+#include <cctype>
+
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/tasks/MainThreadQueue.h"
@@ -106,9 +108,13 @@ RestAuthService::Answer RestAuthService::Post(const std::string& url, const std:
     std::string message;
     if (a.body.is_object() && a.body.contains("error") && a.body["error"].is_object()) message = Text(a.body["error"], "message");
     if (message.empty() && a.body.is_object()) message = Text(a.body, "error");  // the token endpoint's older form
-    const auto cut = message.find(' ');
-    a.error = message.empty() ? "HTTP " + std::to_string(r.status) : message.substr(0, cut);
-    if (a.error.size() > 80) a.error.resize(80);
+    // The code is the message's leading CAPITALS_WORD ("INVALID_IDP_RESPONSE : detail").
+    std::size_t n = 0;
+    while (n < message.size() && n < 64 && (std::isupper(static_cast<unsigned char>(message[n])) || message[n] == '_')) ++n;
+    if (n >= 3 && (n == message.size() || message[n] == ' ' || message[n] == ':'))
+        a.error = message.substr(0, n);
+    else
+        a.error = "HTTP " + std::to_string(r.status);
     return a;
 }
 

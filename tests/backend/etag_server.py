@@ -5,7 +5,8 @@ if-match, 412 with the current value and ETag). It can also misbehave on
 request: PUT /__control/mode with one of
   normal | status:<code> | hang | drop | conflict
 ("conflict" answers every conditional write with 412 and a new ETag).
-GET /__control/log lists the requests seen (method, path, whether auth= came)."""
+GET /__control/log lists the requests seen (method, path, whether auth= came).
+POST /mp/collect takes analytics batches; GET /__control/posts lists them."""
 import hashlib, json, sys, threading, time, urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -13,6 +14,7 @@ tree = {}
 lock = threading.Lock()
 mode = "normal"
 log = []
+posts = []
 conflicts = 0
 
 
@@ -89,7 +91,7 @@ class Handler(BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        if url.path.startswith("/__control/"):
+        if url.path.startswith("/__control/") and url.path != "/__control/posts":
             if url.path == "/__control/mode" and method == "PUT":
                 mode = body.decode()
                 return self.answer(200, mode)
@@ -97,7 +99,14 @@ class Handler(BaseHTTPRequestHandler):
                 with lock:
                     return self.answer(200, log)
             return self.answer(404, {"error": "no such control"})
+        if url.path == "/__control/posts":
+            with lock:
+                return self.answer(200, posts)
         query = urllib.parse.parse_qs(url.query)
+        if method == "POST" and url.path == "/mp/collect" and mode == "normal":
+            with lock:
+                posts.append({"query": {k: v[0] for k, v in query.items()}, "body": json.loads(body)})
+            return self.answer(204)
         with lock:
             log.append({"method": method, "path": urllib.parse.unquote(url.path), "auth": "auth" in query})
         current_mode = mode
