@@ -68,7 +68,7 @@ void RestConnection::Enqueue(const std::string& url, QueuedWrite::Kind kind, con
     m_Queue.Add(url, kind, path, body);
     {
         std::lock_guard lock(m_Mutex);
-        m_Idle = false;
+        ++m_Generation;
     }
     m_Wake.notify_all();
 }
@@ -98,12 +98,17 @@ void RestConnection::SendLoop() {
     int unauthorized = 0;
     bool failing = false;
     for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(m_Mutex);
+            seen = m_Generation;
+        }
         std::optional<QueuedWrite> next = m_Queue.Oldest();
         if (!next) {
+            // A write queued after the look above has changed the generation.
             std::unique_lock lock(m_Mutex);
             m_Sent.notify_all();
-            m_Idle = true;
-            m_Wake.wait(lock, [this] { return m_Stop || !m_Idle; });
+            m_Wake.wait(lock, [&] { return m_Stop || m_Generation != seen; });
             if (m_Stop) return;
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,7 +56,7 @@ private:
     std::condition_variable m_Sent;
     bool m_Stop = false;
     bool m_RetryNow = false;
-    bool m_Idle = false;
+    std::uint64_t m_Generation = 0;  // raised by every queued write
     std::thread m_Sender;
 };
 
