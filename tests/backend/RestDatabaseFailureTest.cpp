@@ -59,7 +59,7 @@ TEST_F(RestDatabaseFailure, ServerErrorsKeepWritesQueuedInOrderUntilTheServerRec
         EXPECT_EQ(read.value, "second");
         EXPECT_FALSE(ReadNow(*db, "users_scores/u1").ok);
         EXPECT_FALSE(service->WaitUntilSent(std::chrono::milliseconds(400)));
-        EXPECT_EQ(service->QueuedWrites(), 3u);
+        EXPECT_EQ(service->QueuedWrites(), 2u);  // the second set replaced the first
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.logged)) << c.mode;
         EXPECT_TRUE(log.Contains("kept in the outbox"));
         server.SetMode("normal");
@@ -110,7 +110,8 @@ TEST_F(RestDatabaseFailure, OfflineWritesAreReadBackAndSentAfterARestart) {
     engine::LogCapture log;
     db->Set("users_data/u1", {{"user_id", "u1"}, {"username", "Ana"}});
     db->Update("users_data/u1", {{"picture", "p"}});
-    db->Set("users_scores/u1/score", "s1");
+    // A record written again and again offline is kept once, at its latest value.
+    for (int i = 1; i <= 50; ++i) db->Set("users_scores/u1/score", "s" + std::to_string(i));
     db->Remove("users_scores/old");
     // Reads that the queue decides are answered from it; others fail plainly.
     auto r = ReadNow(*db, "users_data/u1");
@@ -126,7 +127,7 @@ TEST_F(RestDatabaseFailure, OfflineWritesAreReadBackAndSentAfterARestart) {
     service->RetryNow();
     ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
     EXPECT_EQ(server.Value("main/users_data/u1"), (nlohmann::json{{"user_id", "u1"}, {"username", "Ana"}, {"picture", "p"}}));
-    EXPECT_EQ(server.Value("main/users_scores/u1/score"), "s1");
+    EXPECT_EQ(server.Value("main/users_scores/u1/score"), "s50");
     // Sent in the order they were made.
     std::vector<std::string> methods;
     for (const auto& q : server.Requests())
