@@ -14,7 +14,13 @@ RestConnection::RestConnection(RestDatabaseSettings settings, AuthService* auth)
     m_Sender = std::thread([this] { SendLoop(); });
 }
 
+void RestConnection::Cancel() {
+    m_Cancel = true;
+    m_Wake.notify_all();
+}
+
 RestConnection::~RestConnection() {
+    m_Cancel = true;
     {
         std::lock_guard lock(m_Mutex);
         m_Stop = true;
@@ -27,6 +33,7 @@ RestConnection::~RestConnection() {
 }
 
 std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query) {
+    if (m_Cancel) return instanceUrl;  // nothing is sent any more; no token needed
     std::string url = instanceUrl;
     const auto keys = JsonTree::Split(path);
     if (keys.empty()) url += "/";
@@ -50,6 +57,7 @@ engine::HttpResponse RestConnection::Send(const std::string& method, const std::
     request.body = body;
     request.headers = std::move(headers);
     if (!body.empty()) request.headers.emplace_back("Content-Type", "application/json");
+    request.cancel = &m_Cancel;
     request.connectTimeout = m_Settings.connectTimeout;
     request.timeout = m_Settings.timeout;
     return engine::HttpClient::Perform(request);
@@ -114,7 +122,7 @@ void RestConnection::SendLoop() {
         }
         {
             std::lock_guard lock(m_Mutex);
-            if (m_Stop) return;
+            if (m_Stop || m_Cancel) return;
         }
         const char* method = next->kind == QueuedWrite::Kind::Set ? "PUT" : next->kind == QueuedWrite::Kind::Update ? "PATCH" : "DELETE";
         const auto r = Send(method, next->url, next->path, "print=silent",
@@ -142,6 +150,7 @@ void RestConnection::SendLoop() {
             m_Sent.notify_all();
             continue;
         }
+        if (m_Cancel) return;  // shutting down: it stays in the outbox for the next run
         engine::Log::Warning("Database " + where + " not sent (" + Describe(r) + "); kept in the outbox, retrying in " +
                              std::to_string(delay.count() / 1000.0).substr(0, 4) + " s");
         failing = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -38,6 +39,8 @@ public:
     bool WaitUntilSent(std::chrono::milliseconds timeout);
     // Cuts a retry wait short (tests, a connection that came back).
     void RetryNow();
+    // Ends requests under way and refuses new ones (shutdown); queued writes stay queued.
+    void Cancel();
 
     const RestDatabaseSettings& Settings() const { return m_Settings; }
 
@@ -49,6 +52,7 @@ private:
 
     const RestDatabaseSettings m_Settings;
     AuthService* const m_Auth;
+    std::atomic<bool> m_Cancel{false};
     OutgoingQueue m_Queue;
 
     std::mutex m_Mutex;

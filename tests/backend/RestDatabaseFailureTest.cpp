@@ -1,5 +1,7 @@
 // The rest database when the server misbehaves: every write is kept until it
 // is acknowledged, every failure says what happened, nothing crashes.
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -134,6 +136,28 @@ TEST_F(RestDatabaseFailure, OfflineWritesAreReadBackAndSentAfterARestart) {
         if (q["method"] != "GET") methods.push_back(q["method"].get<std::string>() + " " + q["path"].get<std::string>());
     EXPECT_EQ(methods, (std::vector<std::string>{"PUT /main/users_data/u1.json", "PATCH /main/users_data/u1.json",
                                                  "PUT /main/users_scores/u1/score.json", "DELETE /main/users_scores/old.json"}));
+}
+
+TEST_F(RestDatabaseFailure, QuittingWhileTheServerHangsEndsTheRequestAndKeepsTheWrite) {
+    auto settings = FastRestSettings(dir);
+    settings.timeout = std::chrono::seconds(60);
+    db.reset();
+    service = std::make_unique<RestDatabaseService>(settings, nullptr);
+    db = service->Instance(server.Url("main"));
+    server.SetMode("hang");
+    db->Set("users_scores/u1/score", "kept");
+    db->Get("users_scores/u1", {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // both requests are under way
+    const auto start = std::chrono::steady_clock::now();
+    db.reset();
+    service.reset();
+    // Not the 60 s timeout: the requests were cancelled.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    server.SetMode("normal");
+    Restart();
+    EXPECT_EQ(service->QueuedWrites(), 1u);
+    ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
+    EXPECT_EQ(server.Value("main/users_scores/u1/score"), "kept");
 }
 
 TEST_F(RestDatabaseFailure, ATransactionThatAlwaysConflictsGivesUpAfterTwentyFiveTries) {
