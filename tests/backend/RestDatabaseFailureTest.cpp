@@ -153,9 +153,12 @@ TEST_F(RestDatabaseFailure, QuittingWhileTheServerHangsEndsTheRequestAndKeepsThe
     service.reset();
     // Not the 60 s timeout: the requests were cancelled.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    server.SetMode("normal");
+    const int port = server.Port();
+    server.Stop();  // so the next run cannot send it before it is counted
     Restart();
     EXPECT_EQ(service->QueuedWrites(), 1u);
+    ASSERT_TRUE(server.Start(port));
+    service->RetryNow();
     ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
     EXPECT_EQ(server.Value("main/users_scores/u1/score"), "kept");
 }
