@@ -214,7 +214,8 @@ TEST(RestDatabaseUrls, PlainHttpOnlyToLoopbackAndPathPrefixesKept) {
         EXPECT_TRUE(service.Instance("https://lucha-link.example.com"));
         EXPECT_FALSE(service.Instance("http://10.0.0.2:9000/main"));
         EXPECT_FALSE(service.Instance("http://127.0.0.1.evil.example/main"));
-        EXPECT_FALSE(service.Instance("https://host/main?ns=x"));
+        EXPECT_FALSE(service.Instance("https://host/main?auth=secret-token"));
+        for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("secret-token"), std::string::npos) << line.text;
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "plain http is allowed only to loopback hosts"));
     }
     std::filesystem::remove_all(dir);
