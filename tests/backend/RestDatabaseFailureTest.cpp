@@ -163,6 +163,29 @@ TEST_F(RestDatabaseFailure, QuittingWhileTheServerHangsEndsTheRequestAndKeepsThe
     EXPECT_EQ(server.Value("main/users_scores/u1/score"), "kept");
 }
 
+TEST_F(RestDatabaseFailure, ATransactionBehindUnsentWritesWaitsForThemOrFailsWhenTheyCannotGo) {
+    db->Set("lb", {"from a write"});
+    auto o = TransactNow(*db, "lb", [](const nlohmann::json& v) -> std::optional<nlohmann::json> {
+        nlohmann::json list = v.is_array() ? v : nlohmann::json::array();
+        list.push_back("from the transaction");
+        return list;
+    });
+    ASSERT_TRUE(o.committed) << o.error;
+    EXPECT_EQ(server.Value("main/lb"), (nlohmann::json{"from a write", "from the transaction"}));
+
+    server.SetMode("status:503");
+    engine::LogCapture log;
+    db->Set("lb", {"offline"});
+    ASSERT_FALSE(service->WaitUntilSent(std::chrono::milliseconds(300)));
+    o = TransactNow(*db, "lb", [](const nlohmann::json&) { return nlohmann::json{"never"}; });
+    EXPECT_FALSE(o.committed);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "earlier writes to this path are not sent yet"));
+    server.SetMode("normal");
+    service->RetryNow();
+    ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
+    EXPECT_EQ(server.Value("main/lb"), (nlohmann::json{"offline"}));
+}
+
 TEST_F(RestDatabaseFailure, ATransactionThatAlwaysConflictsGivesUpAfterTwentyFiveTries) {
     server.SetMode("conflict");
     engine::LogCapture log;
