@@ -254,7 +254,6 @@ TransactionOutcome RestDatabaseInstance::Transact(const std::string& path, const
             continue;
         }
         if (IsTransient(r) && ++transientFailures <= 2) {
-            --outcome.attempts;  // the handler's result never reached the server
             std::this_thread::sleep_for(m_Connection->Settings().firstRetryDelay * (1 << (transientFailures - 1)));
             seen.etag.clear();
             continue;
