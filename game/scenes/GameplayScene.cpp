@@ -1,6 +1,7 @@
 // The match scene ("Gameplay"): camera, canvas, the physical board with its
 // pool, lines and tutorial hand, the board managers, and the fight's share
 // built by BuildFightObjects.
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "game/board/TouchManager.h"
 #include "game/board/TutorialHand.h"
 #include "game/flow/LoadingDimmer.h"
+#include "game/flow/SceneSelector.h"
 #include "game/presentation/Fx_Manager.h"
 #include "game/presentation/GlobalResources.h"
 #include "game/scenes/GameplayBuild.h"
@@ -206,6 +208,13 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
     engine::GameObject* resources = engine::GameObject::Create("GlobalResources", build.root);
     auto* gr = resources->AddComponent<GlobalResources>();
     gr->LoadSceneData(build.fxRoot->transform());
+    {
+        // What a match draws, decoded together before its first frame: the
+        // shared art, this world's elements, counters, arena and fighters.
+        const SceneSelector* selector = SceneSelector::Instance();
+        const int world = std::clamp(selector ? selector->m_CampaignID : 0, 0, 4);
+        gr->RequirePages({"board", "hud", "ui", "fx", "places"}, world, true);
+    }
     // Name lookups below (backdrop, tutorial hand) need the tables built now.
     gr->Initialize();
     // The effect pool and its anchors (world places of the match screen; the

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/PackedPage.h"
 
 namespace artgen {
 
@@ -50,9 +51,10 @@ int ShelfPack(std::vector<SpriteDef*>& order, int width) {
 
 }  // namespace
 
-bool Pack(AtlasDef& atlas) {
-    std::vector<SpriteDef*> order;
-    for (auto& s : atlas.sprites) order.push_back(&s);
+namespace {
+
+// The smallest power-of-two-wide sheet for `order`; false when none fits.
+bool PackPage(std::vector<SpriteDef*> order, AtlasDef::Page& page) {
     std::stable_sort(order.begin(), order.end(), [](const SpriteDef* a, const SpriteDef* b) {
         if (a->h != b->h) return a->h > b->h;
         return a->w > b->w;
@@ -70,12 +72,30 @@ bool Pack(AtlasDef& atlas) {
             best = area;
             bestW = w;
             bestSide = side;
-            atlas.width = w;
-            atlas.height = hh;
+            page.width = w;
+            page.height = hh;
         }
     }
     if (best < 0) return false;
     ShelfPack(order, bestW);
+    return true;
+}
+
+}  // namespace
+
+bool Pack(AtlasDef& atlas) {
+    std::map<int, std::vector<SpriteDef*>> byWorld;  // -1 (shared) first
+    for (auto& s : atlas.sprites) byWorld[atlas.global ? WorldOfSprite(s.name) : -1].push_back(&s);
+    atlas.pages.clear();
+    for (auto& [world, sprites] : byWorld) {
+        AtlasDef::Page page;
+        page.world = world;
+        if (!PackPage(sprites, page)) return false;
+        for (SpriteDef* s : sprites) s->page = static_cast<int>(atlas.pages.size());
+        atlas.pages.push_back(page);
+    }
+    atlas.width = atlas.pages.empty() ? 0 : atlas.pages[0].width;
+    atlas.height = atlas.pages.empty() ? 0 : atlas.pages[0].height;
     return true;
 }
 
@@ -102,35 +122,53 @@ void Blit(unsigned char* dst, int dstStride, int dstW, int dstH, const SpriteDef
 
 }  // namespace
 
-bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error) {
-    const std::filesystem::path dir = root / atlas.dir;
+bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error,
+           const std::filesystem::path& pngRoot) {
+    const std::filesystem::path dir = root / atlas.dir, pngDir = pngRoot.empty() ? pngRoot : pngRoot / atlas.dir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    if (!ec && !pngDir.empty()) std::filesystem::create_directories(pngDir, ec);
     if (ec) {
         error = "cannot create " + dir.string() + ": " + ec.message();
         return false;
     }
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.width, atlas.height);
-    cairo_surface_flush(sheet);
-    unsigned char* data = cairo_image_surface_get_data(sheet);
-    const int stride = cairo_image_surface_get_stride(sheet);
-    std::memset(data, 0, static_cast<size_t>(stride) * atlas.height);
-    for (const auto& s : atlas.sprites) Blit(data, stride, atlas.width, atlas.height, s);
-    cairo_surface_mark_dirty(sheet);
-    const std::filesystem::path png = dir / (atlas.name + ".png");
-    const cairo_status_t st = cairo_surface_write_to_png(sheet, png.c_str());
-    cairo_surface_destroy(sheet);
-    if (st != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + png.string() + ": " + cairo_status_to_string(st);
-        return false;
+    // The single PNG an older build wrote here is no longer read.
+    std::filesystem::remove(dir / (atlas.name + ".png"), ec);
+    nlohmann::ordered_json pages = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < atlas.pages.size(); ++i) {
+        const AtlasDef::Page& page = atlas.pages[i];
+        cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, page.width, page.height);
+        cairo_surface_flush(sheet);
+        unsigned char* data = cairo_image_surface_get_data(sheet);
+        const int stride = cairo_image_surface_get_stride(sheet);
+        std::memset(data, 0, static_cast<size_t>(stride) * page.height);
+        for (const auto& s : atlas.sprites)
+            if (s.page == static_cast<int>(i)) Blit(data, stride, page.width, page.height, s);
+        cairo_surface_mark_dirty(sheet);
+        const std::string stem = atlas.name + (page.world >= 0 ? "_w" + std::to_string(page.world) : "");
+        bool ok = WritePackedPage(sheet, dir / (stem + ".ltx"), error);
+        if (ok && !pngDir.empty()) {
+            const std::filesystem::path png = pngDir / (stem + ".png");
+            const cairo_status_t st = cairo_surface_write_to_png(sheet, png.c_str());
+            if (st != CAIRO_STATUS_SUCCESS) {
+                error = "cannot write " + png.string() + ": " + cairo_status_to_string(st);
+                ok = false;
+            }
+        }
+        cairo_surface_destroy(sheet);
+        if (!ok) return false;
+        nlohmann::ordered_json p{{"image", stem + ".ltx"}, {"width", page.width}, {"height", page.height}};
+        if (page.world >= 0) p["world"] = page.world;
+        pages.push_back(std::move(p));
     }
 
     nlohmann::ordered_json j;
-    j["image"] = atlas.name + ".png";
     j["pixelsPerUnit"] = atlas.pixelsPerUnit;
+    j["pages"] = std::move(pages);
     nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
     for (const auto& s : atlas.sprites) {
         nlohmann::ordered_json e;
+        e["page"] = s.page;
         e["x"] = s.x;
         e["y"] = s.y;
         e["w"] = s.w;
