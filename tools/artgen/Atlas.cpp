@@ -30,21 +30,27 @@ void Release(SpriteDef& s) {
 
 namespace {
 
+// Sprite corners at 3 modulo 4, where the first sprite of a sheet has always
+// been: the renderer's half- and quarter-size copies average 2 x 2 and 4 x 4
+// blocks of the page, so with one phase for every sprite a repack (a new
+// sprite, another page) never changes how scaled-down art looks.
+constexpr int kAlign = 4, kPhase = kPadding + kExtrude;
+constexpr int Aligned(int v) { return v + ((kPhase - v) % kAlign + kAlign) % kAlign; }
+
 // Shelf packing of cells sorted by height; returns the height used or -1.
 int ShelfPack(std::vector<SpriteDef*>& order, int width) {
     int x = kPadding, y = kPadding, shelf = 0;
     for (SpriteDef* s : order) {
-        const int cw = s->w + 2 * kExtrude, ch = s->h + 2 * kExtrude;
-        if (cw + 2 * kPadding > width) return -1;
-        if (x + cw + kPadding > width) {
+        if (Aligned(kPadding + kExtrude) + s->w + kExtrude + kPadding > width) return -1;
+        if (Aligned(x + kExtrude) + s->w + kExtrude + kPadding > width) {
             x = kPadding;
             y += shelf + kPadding;
             shelf = 0;
         }
-        s->x = x + kExtrude;
-        s->y = y + kExtrude;
-        x += cw + kPadding;
-        shelf = std::max(shelf, ch);
+        s->x = Aligned(x + kExtrude);
+        s->y = Aligned(y + kExtrude);
+        x = s->x + s->w + kExtrude + kPadding;
+        shelf = std::max(shelf, s->y - y + s->h + kExtrude);
     }
     return y + shelf + kPadding;
 }
@@ -53,16 +59,18 @@ int ShelfPack(std::vector<SpriteDef*>& order, int width) {
 
 namespace {
 
-// The smallest power-of-two-wide sheet for `order`; false when none fits.
+// The smallest sheet for `order`, its width a multiple of 64 (no renderer
+// here needs powers of two, and pages are held whole in memory); false when
+// none fits.
 bool PackPage(std::vector<SpriteDef*> order, AtlasDef::Page& page) {
     std::stable_sort(order.begin(), order.end(), [](const SpriteDef* a, const SpriteDef* b) {
         if (a->h != b->h) return a->h > b->h;
         return a->w > b->w;
     });
-    // Smallest area over power-of-two widths; ties go to the squarer sheet.
+    // Smallest area; ties go to the squarer sheet.
     long best = -1;
     int bestW = 0, bestSide = 0;
-    for (int w = 128; w <= kMaxAtlasSize; w *= 2) {
+    for (int w = 128; w <= kMaxAtlasSize; w += 64) {
         const int h = ShelfPack(order, w);
         if (h < 0 || h > kMaxAtlasSize) continue;
         const int hh = (h + 3) / 4 * 4;
