@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -45,6 +47,7 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
         p->MarkUsedByActiveScene();
         if (!p->resident() && !p->failed()) batch->pages.push_back(p.get());
     }
+    const auto start = std::chrono::steady_clock::now();
     if (batch->pages.size() > 1) {
         WorkerPool& pool = WorkerPool::Shared();
         const size_t helpers = std::min(batch->pages.size() - 1, pool.ThreadCount());
@@ -55,6 +58,12 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
     {
         std::unique_lock lock(batch->mutex);
         batch->finished.wait(lock, [&] { return batch->done == batch->pages.size(); });
+    }
+    if (!batch->pages.empty()) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        char line[96];
+        std::snprintf(line, sizeof line, "Texture pages: %zu decoded in %.1f ms", batch->pages.size(), ms);
+        Log::Info(line);
     }
     std::vector<const Texture*> failed;
     for (const TexturePtr& p : pages)
