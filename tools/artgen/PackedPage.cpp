@@ -4,19 +4,45 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <regex>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace artgen {
 
+namespace {
+
+// `name` is `prefix` + one digit + `rest`, with `rest` one of `rests`; the digit or -1.
+int DigitAfter(std::string_view name, std::string_view prefix, std::initializer_list<std::string_view> rests) {
+    if (name.size() < prefix.size() + 1 || name.substr(0, prefix.size()) != prefix) return -1;
+    const char d = name[prefix.size()];
+    if (d < '0' || d > '9') return -1;
+    const std::string_view rest = name.substr(prefix.size() + 1);
+    for (std::string_view r : rests)
+        if (rest == r) return d - '0';
+    return -1;
+}
+
+// "_" + one digit, optionally followed by "_old".
+bool ColourSuffix(std::string_view rest) {
+    if (rest.size() < 2 || rest[0] != '_' || rest[1] < '0' || rest[1] > '9') return false;
+    return rest.size() == 2 || rest.substr(2) == "_old";
+}
+
+}  // namespace
+
 int WorldOfSprite(const std::string& name) {
-    // elem{w}_..., Place_{w}; counter icons hit_campaign{w+1}_c, hitBig_campaign{w+1}_c[_old], hitBig{c}[_old] (world 0).
-    static const std::regex element(R"(elem(\d)_.*)"), place(R"(Place_(\d))"),
-        counter(R"((hit|hitBig)_campaign(\d)_\d(_old)?)"), firstWorldCounter(R"(hitBig\d(_old)?)");
-    std::smatch m;
-    if (std::regex_match(name, m, element) || std::regex_match(name, m, place)) return std::stoi(m[1]);
-    if (std::regex_match(name, m, counter)) return std::stoi(m[2]) - 1;
-    if (std::regex_match(name, firstWorldCounter)) return 0;
+    const std::string_view n = name;
+    // elem{w}_..., Place_{w}
+    if (n.size() > 6 && n.substr(0, 4) == "elem" && n[4] >= '0' && n[4] <= '9' && n[5] == '_') return n[4] - '0';
+    if (const int w = DigitAfter(n, "Place_", {""}); w >= 0) return w;
+    // Counter icons: hit_campaign{w+1}_c, hitBig_campaign{w+1}_c[_old], and hitBig{c}[_old] for world 0.
+    for (std::string_view prefix : {"hit_campaign", "hitBig_campaign"})
+        if (n.size() > prefix.size() + 1 && n.substr(0, prefix.size()) == prefix) {
+            const char d = n[prefix.size()];
+            if (d >= '1' && d <= '9' && ColourSuffix(n.substr(prefix.size() + 1))) return d - '1';
+        }
+    if (DigitAfter(n, "hitBig", {"", "_old"}) >= 0) return 0;
     return -1;
 }
 
