@@ -39,8 +39,10 @@ RunResult RunGame(const std::string& scene, const char* gameSeconds) {
     RunResult r;
     if (!mkdtemp(dataTemplate)) return r;
     const std::string bin = GameBinary();
-    std::vector<std::string> args{bin, "--headless", "--scene", scene, "--seconds", gameSeconds, "--data-dir",
-                                  dataTemplate};
+    // Its own assets, whatever LUCHA_ASSETS says.
+    const std::string assets = (fs::path(bin).parent_path() / "assets").string();
+    std::vector<std::string> args{bin,          "--headless", "--scene", scene,         "--seconds",
+                                  gameSeconds, "--data-dir", dataTemplate, "--assets", assets};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
