@@ -17,6 +17,7 @@ SpriteAtlasPtr SpriteAtlas::Create(std::string name, TexturePtr texture, float p
     if (a->m_Texture) {
         a->m_Pages.push_back(a->m_Texture);
         a->m_PageWorlds.push_back(-1);
+        a->m_PageLanguages.emplace_back();
     }
     a->m_PixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
     return a;
@@ -59,10 +60,12 @@ int IntField(const nlohmann::json& j, const char* key, int fallback) {
 
 }  // namespace
 
-std::vector<TexturePtr> SpriteAtlas::PagesFor(int world) const {
+std::vector<TexturePtr> SpriteAtlas::PagesFor(int world, std::string_view language) const {
     std::vector<TexturePtr> out;
     for (size_t i = 0; i < m_Pages.size(); ++i)
-        if (m_PageWorlds[i] < 0 || m_PageWorlds[i] == world) out.push_back(m_Pages[i]);
+        if ((m_PageWorlds[i] < 0 || m_PageWorlds[i] == world) &&
+            (m_PageLanguages[i].empty() || m_PageLanguages[i] == language))
+            out.push_back(m_Pages[i]);
     return out;
 }
 
@@ -80,6 +83,7 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
     }
     std::vector<TexturePtr> pages;
     std::vector<int> worlds;
+    std::vector<std::string> languages;
     if (paged) {
         for (const nlohmann::json& p : j["pages"]) {
             std::filesystem::path file;
@@ -96,6 +100,8 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
                 TexturePages::Track(page);
             pages.push_back(page);
             worlds.push_back(IntField(p, "world", -1));
+            const auto language = p.find("language");
+            languages.push_back(language != p.end() && language->is_string() ? language->get<std::string>() : "");
         }
     } else {
         std::filesystem::path file;
@@ -107,11 +113,13 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
         if (!tex) return nullptr;
         pages.push_back(tex);
         worlds.push_back(-1);
+        languages.emplace_back();
     }
     const float ppu = j.value("pixelsPerUnit", 100.0f);
     SpriteAtlasPtr atlas = Create(json.stem().string(), pages.front(), ppu);
     atlas->m_Pages = pages;
     atlas->m_PageWorlds = worlds;
+    atlas->m_PageLanguages = languages;
     const auto sprites = j.find("sprites");
     if (sprites == j.end() || !sprites->is_object()) return atlas;
     for (auto it = sprites->begin(); it != sprites->end(); ++it) {

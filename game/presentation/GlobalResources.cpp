@@ -141,7 +141,8 @@ void GlobalResources::LoadCharacterResources(int _campaign) {
     if (m_CharacterResources && m_CharacterResources->atlas()) RequireAtlasPages(*m_CharacterResources->atlas(), -1);
 }
 
-void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters) {
+void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters,
+                                   std::string_view language) {
     // One batch, so every page decodes in parallel with the others.
     std::vector<engine::SpriteAtlasPtr> list;
     for (std::string_view name : atlases)
@@ -152,7 +153,7 @@ void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlas
             list.push_back(cr->atlas());
     std::vector<engine::TexturePtr> pages;
     for (const auto& a : list) {
-        const auto p = a->PagesFor(world);
+        const auto p = a->PagesFor(world, language);
         pages.insert(pages.end(), p.begin(), p.end());
     }
     const auto failed = engine::TexturePages::Require(pages);

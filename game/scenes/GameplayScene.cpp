@@ -29,6 +29,7 @@
 #include "game/board/TutorialHand.h"
 #include "game/flow/LoadingDimmer.h"
 #include "game/flow/SceneSelector.h"
+#include "game/foundation/LanguageManager.h"
 #include "game/presentation/Fx_Manager.h"
 #include "game/presentation/GlobalResources.h"
 #include "game/scenes/GameplayBuild.h"
@@ -210,10 +211,13 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
     gr->LoadSceneData(build.fxRoot->transform());
     {
         // What a match draws, decoded together before its first frame: the
-        // shared art, this world's elements, counters, arena and fighters.
+        // shared art, this world's elements, counters, arena and fighters, and
+        // the move names in the language shown (Spanish, or English).
         const SceneSelector* selector = SceneSelector::Instance();
         const int world = std::clamp(selector ? selector->m_CampaignID : 0, 0, 4);
-        gr->RequirePages({"board", "hud", "ui", "fx", "places"}, world, true);
+        const bool spanish = LanguageManager::IsAlive() &&
+                             LanguageManager::Instance()->SelectedLang == LanguageManager::Lang::Español;
+        gr->RequirePages({"board", "hud", "ui", "fx", "places"}, world, true, spanish ? "spa" : "eng");
     }
     // Name lookups below (backdrop, tutorial hand) need the tables built now.
     gr->Initialize();

@@ -364,6 +364,17 @@ TEST_F(ArtgenOutput, PackedPagesHoldThePngPixelsAndEachWorldsArtApart) {
         EXPECT_TRUE(on(pagesOf("hud"), FindGlobal(artgen::CounterLitIcon(w, 2))));
         EXPECT_FALSE(on(pagesOf("hud"), FindGlobal(artgen::CounterIdleIcon(other, 2))));
     }
+    // The move names of one language sit on that language's page.
+    for (const auto& a : s_Global)
+        if (a.path == "atlas/fx") {
+            const auto spa = a.atlas->PagesFor(-1, "spa");
+            const auto has = [&](const char* name) {
+                return std::find(spa.begin(), spa.end(), a.atlas->Find(name)->texture) != spa.end();
+            };
+            EXPECT_TRUE(has("fx_move_spa_3"));
+            EXPECT_FALSE(has("fx_move_eng_3"));
+            EXPECT_TRUE(has("particle_star"));
+        }
 }
 
 TEST_F(ArtgenOutput, AppIconIs256Square) {

@@ -92,12 +92,16 @@ bool PackPage(std::vector<SpriteDef*> order, AtlasDef::Page& page) {
 }  // namespace
 
 bool Pack(AtlasDef& atlas) {
-    std::map<int, std::vector<SpriteDef*>> byWorld;  // -1 (shared) first
-    for (auto& s : atlas.sprites) byWorld[atlas.global ? WorldOfSprite(s.name) : -1].push_back(&s);
+    std::map<std::pair<int, std::string>, std::vector<SpriteDef*>> byPage;  // the shared page first
+    for (auto& s : atlas.sprites)
+        byPage[atlas.global ? std::make_pair(WorldOfSprite(s.name), LanguageOfSprite(s.name))
+                            : std::make_pair(-1, std::string())]
+            .push_back(&s);
     atlas.pages.clear();
-    for (auto& [world, sprites] : byWorld) {
+    for (auto& [key, sprites] : byPage) {
         AtlasDef::Page page;
-        page.world = world;
+        page.world = key.first;
+        page.language = key.second;
         if (!PackPage(sprites, page)) return false;
         for (SpriteDef* s : sprites) s->page = static_cast<int>(atlas.pages.size());
         atlas.pages.push_back(page);
@@ -153,7 +157,8 @@ bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string
         for (const auto& s : atlas.sprites)
             if (s.page == static_cast<int>(i)) Blit(data, stride, page.width, page.height, s);
         cairo_surface_mark_dirty(sheet);
-        const std::string stem = atlas.name + (page.world >= 0 ? "_w" + std::to_string(page.world) : "");
+        const std::string stem = atlas.name + (page.world >= 0 ? "_w" + std::to_string(page.world) : "") +
+                                 (page.language.empty() ? "" : "_" + page.language);
         bool ok = WritePackedPage(sheet, dir / (stem + ".ltx"), error);
         if (ok && !pngDir.empty()) {
             const std::filesystem::path png = pngDir / (stem + ".png");
@@ -167,6 +172,7 @@ bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string
         if (!ok) return false;
         nlohmann::ordered_json p{{"image", stem + ".ltx"}, {"width", page.width}, {"height", page.height}};
         if (page.world >= 0) p["world"] = page.world;
+        if (!page.language.empty()) p["language"] = page.language;
         pages.push_back(std::move(p));
     }
 

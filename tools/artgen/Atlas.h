@@ -42,10 +42,11 @@ struct AtlasDef {
     double pixelsPerUnit = 0;
     bool global = true;        // part of the global sprite table (atlas/index.json)
     std::vector<SpriteDef> sprites;
-    // Filled by Pack(): a global atlas keeps each world's own art on a page
-    // of its own, so a match decodes only its world's.
+    // Filled by Pack(): a global atlas keeps each world's own art, and each
+    // language's, on a page of its own, so a match decodes only its own.
     struct Page {
-        int world = -1;  // -1: shared
+        int world = -1;        // -1: every world's
+        std::string language;  // "": every language's
         int width = 0, height = 0;
     };
     std::vector<Page> pages;

@@ -46,6 +46,12 @@ int WorldOfSprite(const std::string& name) {
     return -1;
 }
 
+std::string LanguageOfSprite(const std::string& name) {
+    for (const char* language : {"eng", "spa"})
+        if (name.rfind(std::string("fx_move_") + language + "_", 0) == 0) return language;
+    return "";
+}
+
 bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, std::string& error) {
     cairo_surface_flush(sheet);
     const int w = cairo_image_surface_get_width(sheet), h = cairo_image_surface_get_height(sheet);
