@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -101,7 +102,14 @@ bool Texture::Decode() const {
     std::vector<std::uint8_t> px;
     int w = 0, h = 0;
     std::string error;
-    if (!DecodeFile(m_File, w, h, px, error)) {
+    bool decoded = false;
+    // Runs on pool threads whose waiters count on it returning.
+    try {
+        decoded = DecodeFile(m_File, w, h, px, error);
+    } catch (const std::exception& e) {
+        error = std::string("could not be decoded: ") + e.what();
+    }
+    if (!decoded) {
         m_Error = "Texture page " + m_File.string() + " " + error;
     } else if (w != m_Width || h != m_Height) {
         m_Error = "Texture page " + m_File.string() + " is " + std::to_string(w) + " x " + std::to_string(h) +

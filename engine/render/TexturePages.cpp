@@ -45,7 +45,10 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
     for (const TexturePtr& p : pages) {
         if (!p) continue;
         p->MarkUsedByActiveScene();
-        if (!p->resident() && !p->failed()) batch->pages.push_back(p.get());
+        // Listed twice must not mean decoded twice at once.
+        if (!p->resident() && !p->failed() &&
+            std::find(batch->pages.begin(), batch->pages.end(), p.get()) == batch->pages.end())
+            batch->pages.push_back(p.get());
     }
     const auto start = std::chrono::steady_clock::now();
     if (batch->pages.size() > 1) {
@@ -67,7 +70,7 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
     }
     std::vector<const Texture*> failed;
     for (const TexturePtr& p : pages)
-        if (p && p->failed()) {
+        if (p && p->failed() && std::find(failed.begin(), failed.end(), p.get()) == failed.end()) {
             // Said once per page: a failed page is never decoded again.
             if (std::find(batch->pages.begin(), batch->pages.end(), p.get()) != batch->pages.end()) Log::Error(p->error());
             failed.push_back(p.get());
