@@ -138,7 +138,7 @@ void GlobalResources::LoadCharacterResources(int _campaign) {
     m_CharacterResources =
         CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(_campaign));
     m_LoadedCampaign = m_CharacterResources ? _campaign : -1;
-    if (m_CharacterResources && m_CharacterResources->atlas()) RequireAtlasPages(*m_CharacterResources->atlas(), -1);
+    if (m_CharacterResources && m_CharacterResources->atlas()) RequireAtlasPages({m_CharacterResources->atlas()}, -1, {});
 }
 
 void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters,
@@ -151,21 +151,20 @@ void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlas
         if (auto cr = CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(world));
             cr && cr->atlas())
             list.push_back(cr->atlas());
+    RequireAtlasPages(list, world, language);
+}
+
+void GlobalResources::RequireAtlasPages(const std::vector<engine::SpriteAtlasPtr>& atlases, int world,
+                                        std::string_view language) {
     std::vector<engine::TexturePtr> pages;
-    for (const auto& a : list) {
+    for (const auto& a : atlases) {
         const auto p = a->PagesFor(world, language);
         pages.insert(pages.end(), p.begin(), p.end());
     }
     const auto failed = engine::TexturePages::Require(pages);
-    for (const auto& a : list)
+    for (const auto& a : atlases)
         for (const engine::Sprite* s : a->sprites())
             if (std::find(failed.begin(), failed.end(), s->texture.get()) != failed.end()) m_MissingSprites.insert(s->name);
-}
-
-void GlobalResources::RequireAtlasPages(const engine::SpriteAtlas& atlas, int world) {
-    const auto failed = engine::TexturePages::Require(atlas.PagesFor(world));
-    for (const engine::Sprite* s : atlas.sprites())
-        if (std::find(failed.begin(), failed.end(), s->texture.get()) != failed.end()) m_MissingSprites.insert(s->name);
 }
 
 const engine::Sprite* GlobalResources::GetSpriteLuchador(std::string_view _request) const {

@@ -95,7 +95,9 @@ public:
     int loadedCampaign() const { return m_LoadedCampaign; }
 
 private:
-    void RequireAtlasPages(const engine::SpriteAtlas& atlas, int world);
+    // Decodes the atlases' pages in one batch; a broken page's sprites become missing names.
+    void RequireAtlasPages(const std::vector<std::shared_ptr<engine::SpriteAtlas>>& atlases, int world,
+                           std::string_view language);
 
     mutable std::set<std::string, std::less<>> m_MissingSprites;
     mutable std::set<std::string, std::less<>> m_MissingParticles;
