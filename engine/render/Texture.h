@@ -37,8 +37,12 @@ public:
     int width() const { return m_Width; }
     int height() const { return m_Height; }
     const std::string& name() const { return m_Name; }
-    // RGBA rows top to bottom, as given or loaded.
-    const std::uint8_t* pixels() const { return m_Pixels.data(); }
+    // RGBA rows top to bottom, as given or loaded; a page not in memory is
+    // decoded first (nullptr when it cannot be).
+    const std::uint8_t* pixels() const {
+        if (m_Pixels.empty()) EnsureResident();
+        return m_Pixels.empty() ? nullptr : m_Pixels.data();
+    }
     // Replaces the image (any size); the GPU copy is refreshed on next use.
     void SetPixels(int width, int height, const std::uint8_t* rgba);
 
