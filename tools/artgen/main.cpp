@@ -1,5 +1,5 @@
 // artgen: draws every sprite of the game, packs the atlases and writes the
-// name index. Usage: artgen --out DIR [--sheet FILE [--only TEXT]]
+// name index. Usage: artgen --out DIR [--png DIR] [--sheet FILE [--only TEXT]]
 
 #include <cairo.h>
 
@@ -164,19 +164,19 @@ bool WriteIcon(const std::filesystem::path& root, std::string& error) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: artgen --out DIR [--sheet FILE [--only TEXT] [--cell PX]]\n");
+    std::fprintf(stderr, "usage: artgen --out DIR [--png DIR] [--sheet FILE [--only TEXT] [--cell PX]]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string outDir, sheet, only;
+    std::string outDir, pngDir, sheet, only;
     int cell = 168;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--out" || a == "--sheet" || a == "--only") && i + 1 < argc) {
-            (a == "--out" ? outDir : a == "--sheet" ? sheet : only) = argv[++i];
+        if ((a == "--out" || a == "--png" || a == "--sheet" || a == "--only") && i + 1 < argc) {
+            (a == "--out" ? outDir : a == "--png" ? pngDir : a == "--sheet" ? sheet : only) = argv[++i];
         } else if (a == "--cell" && i + 1 < argc) {
             cell = std::clamp(std::atoi(argv[++i]), 64, 1024);
         } else {
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
                 ok[i] = 0;
                 return;
             }
-            ok[i] = Write(atlases[i], root, errors[i]) ? 1 : 0;
+            ok[i] = Write(atlases[i], root, errors[i], pngDir) ? 1 : 0;
         });
         for (size_t i = 0; i < atlases.size(); ++i)
             if (!ok[i]) {
