@@ -266,6 +266,8 @@ void BuildCampaignScene(const engine::Scene&) {
     engine::GameObject* resources = engine::GameObject::Create("GlobalResources");
     auto* gr = resources->AddComponent<GlobalResources>();
     gr->LoadSceneData();
+    // What the map draws, decoded together before its first frame.
+    gr->RequirePages({"ui", "hud", "campaign", "campaign_map"}, -1);
     gr->Initialize();
     g_Gr = gr;
 

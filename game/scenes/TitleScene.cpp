@@ -231,6 +231,9 @@ void BuildTitleScene(const engine::Scene&) {
     engine::GameObject* resources = engine::GameObject::Create("GlobalResources");
     auto* gr = resources->AddComponent<GlobalResources>();
     gr->LoadSceneData();
+    // What the title draws, decoded together before its first frame: its own
+    // art, the shared UI and HUD pieces, and the first world's fighters.
+    gr->RequirePages({"title", "ui", "hud"}, 0, true);
     gr->Initialize();
     gr->LoadCharacterResources(0);
     g_Gr = gr;
