@@ -168,7 +168,6 @@ void BuildStrip(CampaignManager* map, CampaignAutomation* driver, engine::Transf
     // Centres the selected card: the margin plus half a card is half the view.
     slider->m_BorderSeparation = kViewWidth * 0.5f - kCardWidth * 0.5f;
     map->m_Slider = slider;
-    driver->m_Strip = Rect(view->gameObject());
 
     RectTransform** icons[5] = {&slider->m_Icon0, &slider->m_Icon1, &slider->m_Icon2, &slider->m_Icon3, &slider->m_Icon4};
     for (int i = 0; i < CampaignManager::kWorlds; ++i) {

@@ -26,6 +26,7 @@
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
+#include "game/ui/LoaderColor.h"
 #include "game/ui/SliderConversor.h"
 #include "game/ui/WeightedBackground.h"
 
@@ -379,6 +380,9 @@ void BuildTitleScene(const engine::Scene&) {
     slider->m_BaseIconSeparation = d.cardStep;
     slider->m_ImageSize = d.cardWidth;
     slider->m_ChooseCharacters = panel;
+    // Choosing a character stores its colour index ("PlayerColor").
+    slider->m_LoaderColor = strip->AddComponent<LoaderColor>();
+    choose->onClick.Add([slider] { slider->SetColorPref(); });
     driver->m_Panel = panel;
     driver->m_Slider = slider;
 

@@ -41,8 +41,13 @@ public:
             close(in[1]);
             close(out[0]);
             const std::string data = dataDir.string();
-            execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
-                  LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
+            // Without a scene the game starts where a player's does: the start-up flow.
+            if (scene)
+                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
+                      LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
+            else
+                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
+                      LUCHA_ASSET_DIR, "--script", "-", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -82,10 +87,10 @@ public:
     json State() { return Send({{"cmd", "state"}})["state"]; }
     void Step(double seconds) { Send({{"cmd", "step"}, {"seconds", seconds}, {"frameTime", 0.05}}); }
     void Press(const std::string& path) { Send({{"cmd", "press"}, {"path", path}}); }
-    // Swipes the campaign map's strip by `dx` driver pixels (negative: towards
-    // the next world): down, moves on stepped frames, up.
-    void Swipe(double dx) {
-        const json rect = State()["campaign"]["slider"]["rect"];
+    // Swipes a screen's picker strip ("campaign" or "title") by `dx` driver
+    // pixels (negative: towards the next card): down, moves on stepped frames, up.
+    void Swipe(double dx, const char* section = "campaign") {
+        const json rect = State()[section]["slider"]["rect"];
         const double x = rect[0].get<double>() + rect[2].get<double>() / 2;
         const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
         Send({{"cmd", "pointer"}, {"phase", "down"}, {"x", x}, {"y", y}});
@@ -313,17 +318,45 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
     fs::remove_all(dir);
 }
 
-// The front half of a player's session: the map, a swipe, world 0, one won
-// round, back to the map, and the round marker has moved on.
-TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
+// The front door, as a new player meets it: the start-up flow ends on the
+// title; Lumbo is chosen with a swipe, the map is swiped, world 0 is played
+// as Lumbo, one round is won, the map shows the marker moved on; with five
+// belts the map opens on world 4 with the powerup animating.
+TEST(FullWorld, FromTheTitleABotWinsARoundAndTheMarkerMovesOn) {
     const fs::path dir = fs::temp_directory_path() / ("lucha-hud-map-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     {
-        Driver game(dir, "CampaignScreen");
+        Driver game(dir, nullptr);
         ASSERT_TRUE(game.ok());
+        json s;
+        for (int i = 0; i < 40; ++i) {
+            game.Step(0.25);
+            s = game.State();
+            if (s["title"].is_object() && s["title"]["paths"]["choose"].is_string() && !s["flow"]["dimmer"]["fadingIn"])
+                break;
+        }
+        ASSERT_EQ(s["scene"], "TitleScreen");
+        EXPECT_EQ(s["prefs"]["Campaign_Progress1"], 0);  // the first-run defaults
+        EXPECT_EQ(s["title"]["slider"]["currentID"], 0);
+        game.Swipe(-200, "title");
         game.Step(1.5);
-        json map = game.State()["campaign"];
+        json title = game.State()["title"];
+        EXPECT_EQ(title["slider"]["currentID"], 1);
+        EXPECT_EQ(title["slider"]["state"], "resting");
+        ASSERT_EQ(title["playerID"], 1);
+        EXPECT_EQ(title["enemyID"], 0);
+        game.Press(title["paths"]["choose"]);
+        title = game.State()["title"];
+        EXPECT_TRUE(title["hasChosen"].get<bool>());
+        ASSERT_TRUE(title["paths"]["play"].is_string());
+        game.Press(title["paths"]["play"]);
+        game.Step(2);
+
+        s = game.State();
+        ASSERT_EQ(s["scene"], "CampaignScreen");
+        EXPECT_EQ(s["prefs"]["PlayerColor"], 1);
+        json map = s["campaign"];
         ASSERT_TRUE(map.is_object());
         EXPECT_EQ(map["belts"], 0);
         EXPECT_EQ(map["selectedWorld"], 0);
@@ -347,9 +380,12 @@ TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
         game.Press(map["paths"]["play"]);
         game.Step(2);
 
-        json s = game.State();
+        s = game.State();
         ASSERT_EQ(s["scene"], "Gameplay");
-        EXPECT_EQ(s["flow"]["campaignID"], 0);
+        // The match plays the chosen character in the chosen world.
+        EXPECT_EQ(s["fight"]["world"], 0);
+        EXPECT_EQ(s["fight"]["playerID"], 1);
+        EXPECT_EQ(s["fight"]["enemyID"], 0);
         std::set<Chain> banned;
         std::string lastSignature;
         Chain lastChain;
@@ -388,7 +424,8 @@ TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
             game.Step(0.25);
         }
         ASSERT_EQ(s["fight"]["round"], 1) << "round 1 not won after " << chains << " chains";
-        EXPECT_EQ(s["prefs"]["Round_Progress_Campaign_00"], 1);
+        EXPECT_EQ(s["prefs"]["Round_Progress_Campaign_01"], 1);
+        EXPECT_FALSE(s["prefs"].contains("Round_Progress_Campaign_00")) << "Kesto's progress is his own";
         // Pause once the next round's banner is gone, then the map.
         for (int i = 0; i < 40 && !s["hud"]["paths"]["pause"].is_string(); ++i) {
             if (s["ads"].is_object() && s["ads"].value("canClose", false)) game.Press(s["ads"]["closePath"]);
@@ -409,8 +446,38 @@ TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
         EXPECT_EQ(map["roundsCount"], 1);
         EXPECT_EQ(map["markers"], json::array({1}));
         EXPECT_EQ(map["maxRounds"], "BEST ROUND: 1");
+
+        // Five belts won: back to the title and on again, the map opens on world 4.
+        game.Send({{"cmd", "prefs_set"}, {"key", "Campaign_Progress1"}, {"value", 5}});
+        ASSERT_TRUE(map["paths"]["back"].is_string());
+        game.Press(map["paths"]["back"]);
+        game.Step(2);
+        title = game.State()["title"];
+        ASSERT_TRUE(title.is_object());
+        EXPECT_EQ(title["slider"]["currentID"], 1) << "the title keeps the chosen character";
+        game.Press(title["paths"]["choose"]);
+        game.Press(game.State()["title"]["paths"]["play"]);
+        game.Step(0.6);
+        map = game.State()["campaign"];
+        ASSERT_TRUE(map.is_object());
+        EXPECT_EQ(map["belts"], 5);
+        EXPECT_EQ(map["slider"]["currentID"], 4);
+        EXPECT_EQ(map["selectedWorld"], 4);
+        EXPECT_EQ(map["slider"]["state"], "gliding") << "the strip glides in to the last world";
+        game.Step(1.5);
+        map = game.State()["campaign"];
+        EXPECT_EQ(map["slider"]["state"], "resting");
+        EXPECT_NEAR(map["slider"]["p"].get<double>(), 1.0, 1e-3);
+        EXPECT_TRUE(map["powerup"]["unlocked"].get<bool>());
+        std::set<std::string> frames;
+        for (int i = 0; i < 12; ++i) {
+            frames.insert(game.State()["campaign"]["powerup"]["sprite"].get<std::string>());
+            game.Send({{"cmd", "step"}, {"seconds", 0.1}});
+        }
+        EXPECT_GE(frames.size(), 2u) << "the unlocked powerup does not animate";
+        EXPECT_EQ(frames.count("powerup_locked"), 0u);
         EXPECT_EQ(game.Close(), 0);
-        std::printf("[ bot      ] map -> world 0, round 1 won in %d chains -> map\n", chains);
+        std::printf("[ bot      ] title -> Lumbo -> map -> world 0, round 1 won in %d chains -> map\n", chains);
     }
     fs::remove_all(dir);
 }
