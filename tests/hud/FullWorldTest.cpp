@@ -189,6 +189,52 @@ std::string Signature(const json& board) {
     return s;
 }
 
+// The bot's hand on one state of a match: it closes a tutorial panel or an
+// advert, or, when the board takes a turn, draws the best chain it sees. A
+// drag that changed nothing (the chain did not take) is not tried again on
+// that board.
+class Hand {
+public:
+    enum class Act { Waited, Tutorial, Advert, Chain, NoChain };
+
+    Act Play(Driver& game, const json& s) {
+        const json& hud = s["hud"];
+        const json& board = s["board"];
+        const json& fight = s["fight"];
+        if (hud["paths"]["tutorialClose"].is_string()) {
+            game.Press(hud["paths"]["tutorialClose"]);
+            return Act::Tutorial;
+        }
+        if (s["ads"].is_object() && s["ads"].value("canClose", false)) {
+            game.Press(s["ads"]["closePath"]);
+            return Act::Advert;
+        }
+        if (!board["settled"].get<bool>() || !board["inputActive"].get<bool>() || hud["nextFightRunning"].get<bool>())
+            return Act::Waited;
+        const std::string signature = Signature(board);
+        if (signature == m_LastSignature) m_Banned.insert(m_LastChain);
+        else m_Banned.clear();
+        const json& ids = fight["comboIds"];
+        const int strong = ids.is_array() && !ids.empty() ? ids[fight["challengeCounter"].get<size_t>()].get<int>() : -1;
+        Chain chain = ChainFinder(board, fight["enemyColor"], strong, m_Banned).Best();
+        if (chain.size() < 3) return Act::NoChain;
+        json cells = json::array();
+        for (const Cell& c : chain) cells.push_back({c.first, c.second});
+        game.Send({{"cmd", "drag"}, {"cells", cells}, {"seconds", 0.04 * static_cast<double>(chain.size())}});
+        m_LastSignature = signature;
+        m_LastChain = std::move(chain);
+        ++chains;
+        return Act::Chain;
+    }
+
+    int chains = 0;
+
+private:
+    std::set<Chain> m_Banned;
+    std::string m_LastSignature;
+    Chain m_LastChain;
+};
+
 TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
     const fs::path dir = fs::temp_directory_path() / ("lucha-hud-world-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -203,10 +249,8 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         ASSERT_TRUE(game.Send({{"cmd", "load"}, {"scene", "Gameplay"}})["ok"].get<bool>());
         game.Step(0.5);
 
-        std::set<Chain> banned;
-        std::string lastSignature;
-        Chain lastChain;
-        int chains = 0, tutorials = 0, adverts = 0, rounds = 0, lastRound = -1, losses = 0, lostRound = -1;
+        Hand hand;
+        int tutorials = 0, adverts = 0, rounds = 0, lastRound = -1, losses = 0, lostRound = -1;
         std::set<std::string> roundTexts;
         json s;
         for (int i = 0; i < 20000; ++i) {
@@ -217,12 +261,11 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
                 continue;
             }
             const json& hud = s["hud"];
-            const json& board = s["board"];
             const json& fight = s["fight"];
             if (hud["gameOver"].get<bool>() && !hud["win"].get<bool>()) {
                 // Knocked out: try again, as a player would; the match resumes
                 // at the round that was lost.
-                ASSERT_LT(++losses, 25) << "lost in round " << fight["round"] << " after " << chains << " chains";
+                ASSERT_LT(++losses, 25) << "lost in round " << fight["round"] << " after " << hand.chains << " chains";
                 lostRound = fight["round"];
                 game.Step(1.2);
                 const json paths = game.State()["hud"]["paths"];
@@ -241,33 +284,14 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
                 ++rounds;
             }
             if (!hud["nextFightRunning"].get<bool>()) roundTexts.insert(hud["roundText"].get<std::string>());
-            if (hud["paths"]["tutorialClose"].is_string()) {
-                game.Press(hud["paths"]["tutorialClose"]);
-                ++tutorials;
-            } else if (s["ads"].is_object() && s["ads"].value("canClose", false)) {
-                game.Press(s["ads"]["closePath"]);
-                ++adverts;
-            } else if (board["settled"].get<bool>() && board["inputActive"].get<bool>() &&
-                       !hud["nextFightRunning"].get<bool>()) {
-                // A drag that changed nothing (the chain did not take) is not tried again on that board.
-                const std::string signature = Signature(board);
-                if (signature == lastSignature) banned.insert(lastChain);
-                else banned.clear();
-                const json& ids = fight["comboIds"];
-                const int strong = ids.is_array() && !ids.empty() ? ids[fight["challengeCounter"].get<size_t>()].get<int>() : -1;
-                Chain chain = ChainFinder(board, fight["enemyColor"], strong, banned).Best();
-                ASSERT_GE(chain.size(), 3u) << "no chain left on the board";
-                json cells = json::array();
-                for (const Cell& c : chain) cells.push_back({c.first, c.second});
-                game.Send({{"cmd", "drag"}, {"cells", cells}, {"seconds", 0.04 * static_cast<double>(chain.size())}});
-                lastSignature = signature;
-                lastChain = chain;
-                ++chains;
-            }
+            const Hand::Act act = hand.Play(game, s);
+            ASSERT_NE(act, Hand::Act::NoChain) << "no chain left on the board";
+            tutorials += act == Hand::Act::Tutorial;
+            adverts += act == Hand::Act::Advert;
             game.Step(0.25);
         }
         const json& hud = s["hud"];
-        ASSERT_TRUE(hud["gameOver"].get<bool>()) << "still playing after " << chains << " chains";
+        ASSERT_TRUE(hud["gameOver"].get<bool>()) << "still playing after " << hand.chains << " chains";
         EXPECT_TRUE(hud["win"].get<bool>());
         EXPECT_TRUE(hud["beltWon"].get<bool>());
         EXPECT_EQ(rounds, 10);
@@ -312,7 +336,7 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         EXPECT_EQ(map["markers"], json::array({0}));
         EXPECT_TRUE(map["paths"]["play"].is_string());
         EXPECT_EQ(game.Close(), 0);
-        std::printf("[ bot      ] %d chains, %d knock-outs, %d tutorial panels, %d adverts, score %d\n", chains, losses,
+        std::printf("[ bot      ] %d chains, %d knock-outs, %d tutorial panels, %d adverts, score %d\n", hand.chains, losses,
                     tutorials, adverts, score);
     }
     fs::remove_all(dir);
@@ -386,10 +410,7 @@ TEST(FullWorld, FromTheTitleABotWinsARoundAndTheMarkerMovesOn) {
         EXPECT_EQ(s["fight"]["world"], 0);
         EXPECT_EQ(s["fight"]["playerID"], 1);
         EXPECT_EQ(s["fight"]["enemyID"], 0);
-        std::set<Chain> banned;
-        std::string lastSignature;
-        Chain lastChain;
-        int chains = 0;
+        Hand hand;
         for (int i = 0; i < 4000; ++i) {
             s = game.State();
             if (!s["hud"].is_object() || !s["board"].is_object() || !s["fight"].is_object()) {
@@ -397,33 +418,13 @@ TEST(FullWorld, FromTheTitleABotWinsARoundAndTheMarkerMovesOn) {
                 continue;
             }
             const json& hud = s["hud"];
-            const json& board = s["board"];
             const json& fight = s["fight"];
-            ASSERT_FALSE(hud["gameOver"].get<bool>()) << "the first round was lost after " << chains << " chains";
+            ASSERT_FALSE(hud["gameOver"].get<bool>()) << "the first round was lost after " << hand.chains << " chains";
             if (fight["round"].get<int>() >= 1 && !hud["nextFightRunning"].get<bool>()) break;
-            if (hud["paths"]["tutorialClose"].is_string()) {
-                game.Press(hud["paths"]["tutorialClose"]);
-            } else if (s["ads"].is_object() && s["ads"].value("canClose", false)) {
-                game.Press(s["ads"]["closePath"]);
-            } else if (board["settled"].get<bool>() && board["inputActive"].get<bool>() &&
-                       !hud["nextFightRunning"].get<bool>()) {
-                const std::string signature = Signature(board);
-                if (signature == lastSignature) banned.insert(lastChain);
-                else banned.clear();
-                const json& ids = fight["comboIds"];
-                const int strong = ids.is_array() && !ids.empty() ? ids[fight["challengeCounter"].get<size_t>()].get<int>() : -1;
-                Chain chain = ChainFinder(board, fight["enemyColor"], strong, banned).Best();
-                ASSERT_GE(chain.size(), 3u) << "no chain left on the board";
-                json cells = json::array();
-                for (const Cell& c : chain) cells.push_back({c.first, c.second});
-                game.Send({{"cmd", "drag"}, {"cells", cells}, {"seconds", 0.04 * static_cast<double>(chain.size())}});
-                lastSignature = signature;
-                lastChain = chain;
-                ++chains;
-            }
+            ASSERT_NE(hand.Play(game, s), Hand::Act::NoChain) << "no chain left on the board";
             game.Step(0.25);
         }
-        ASSERT_EQ(s["fight"]["round"], 1) << "round 1 not won after " << chains << " chains";
+        ASSERT_EQ(s["fight"]["round"], 1) << "round 1 not won after " << hand.chains << " chains";
         EXPECT_EQ(s["prefs"]["Round_Progress_Campaign_01"], 1);
         EXPECT_FALSE(s["prefs"].contains("Round_Progress_Campaign_00")) << "Kesto's progress is his own";
         // Pause once the next round's banner is gone, then the map.
@@ -477,7 +478,7 @@ TEST(FullWorld, FromTheTitleABotWinsARoundAndTheMarkerMovesOn) {
         EXPECT_GE(frames.size(), 2u) << "the unlocked powerup does not animate";
         EXPECT_EQ(frames.count("powerup_locked"), 0u);
         EXPECT_EQ(game.Close(), 0);
-        std::printf("[ bot      ] title -> Lumbo -> map -> world 0, round 1 won in %d chains -> map\n", chains);
+        std::printf("[ bot      ] title -> Lumbo -> map -> world 0, round 1 won in %d chains -> map\n", hand.chains);
     }
     fs::remove_all(dir);
 }
