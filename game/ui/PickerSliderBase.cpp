@@ -15,12 +15,6 @@
 #include "game/ui/LoaderColor.h"
 #include "game/ui/UICanvasScale.h"
 
-namespace {
-
-constexpr float kGlideSpeed = 8;
-
-}  // namespace
-
 engine::Color PickerSliderBase::Weights(float x, float cap) {
     const float r0 = std::max(1 - x, 0.0f);
     const float g0 = std::min(x, 1.0f);

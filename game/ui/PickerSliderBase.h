@@ -24,6 +24,8 @@ class UICanvasScale;
 class PickerSliderBase : public engine::Component {
 public:
     enum class SliderState { Resting, Held, Gliding };
+    // Each fixed step of a glide covers step × kGlideSpeed of the way left.
+    static constexpr float kGlideSpeed = 8;
 
     // What one variant changes in the shared algorithm.
     struct Variant {
