@@ -183,7 +183,11 @@ TEST_F(TitleTest, PlayIsIgnoredWhileInputIsBlockedAndOtherwiseFadesToTheMap) {
     EXPECT_EQ(selector->m_PlayerID, 1);
     EXPECT_FALSE(panel->m_HasChosen) << "a new pick goes back to choosing";
     EXPECT_EQ(panel->m_ChosenLuchador, 1);
-    panel->OnChoose();
+    // Choosing stores the character's colour index through the colour store, not before.
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerColor"));
+    engine::GameObject::Find("TitleCanvas/ChooseButton")->GetComponent<engine::ui::Button>()->Click();
+    EXPECT_TRUE(panel->m_HasChosen);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerColor", -1), 1);
     title->GoToGameplay();
     EXPECT_EQ(Events("Select_Lumbo"), 1);
     EXPECT_EQ(Events("Select_Kesto"), 0);
