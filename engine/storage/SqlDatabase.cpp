@@ -1,0 +1,108 @@
+#include "engine/storage/SqlDatabase.h"
+
+#include <system_error>
+
+#include <sqlite3.h>
+
+namespace engine {
+
+SqlDatabase::~SqlDatabase() { Close(); }
+
+bool SqlDatabase::Open(const std::filesystem::path& file, std::string& error, bool ownerOnly) {
+    Close();
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        error = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    m_Db = db;
+    std::string why;
+    if (!Execute("PRAGMA synchronous = FULL", {}, nullptr, &why) || !Execute("PRAGMA journal_mode = WAL", {}, nullptr, &why)) {
+        error = file.string() + ": " + why;
+        Close();
+        return false;
+    }
+    if (ownerOnly) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const std::filesystem::path p = file.string() + suffix;
+            if (std::filesystem::exists(p, ec))
+                std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                             std::filesystem::perm_options::replace, ec);
+        }
+    }
+    return true;
+}
+
+void SqlDatabase::Close() {
+    if (m_Db) sqlite3_close(m_Db);
+    m_Db = nullptr;
+}
+
+bool SqlDatabase::Execute(std::string_view sql, const std::vector<Value>& params, std::vector<Row>* rows, std::string* error) {
+    if (!m_Db) {
+        if (error) *error = "store not open";
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(m_Db, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) *error = sqlite3_errmsg(m_Db);
+        sqlite3_finalize(st);
+        return false;
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const Value& v = params[i];
+        if (std::holds_alternative<std::int64_t>(v)) {
+            rc = sqlite3_bind_int64(st, index, std::get<std::int64_t>(v));
+        } else if (std::holds_alternative<std::string>(v)) {
+            const std::string& s = std::get<std::string>(v);
+            rc = sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(st, index);
+        }
+        if (rc != SQLITE_OK) break;
+    }
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!rows) continue;
+            Row row;
+            const int n = sqlite3_column_count(st);
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER: row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(st, c))); break;
+                    case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+                    default: {
+                        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                        row.emplace_back(std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+                    }
+                }
+            }
+            rows->push_back(std::move(row));
+        }
+    }
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_OK;
+    if (!ok && error) *error = sqlite3_errmsg(m_Db);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+std::int64_t SqlDatabase::LastInsertId() const { return m_Db ? sqlite3_last_insert_rowid(m_Db) : 0; }
+
+std::string SqlDatabase::Text(const Value& v) {
+    if (std::holds_alternative<std::string>(v)) return std::get<std::string>(v);
+    if (std::holds_alternative<std::int64_t>(v)) return std::to_string(std::get<std::int64_t>(v));
+    return {};
+}
+
+std::int64_t SqlDatabase::Int(const Value& v) {
+    if (std::holds_alternative<std::int64_t>(v)) return std::get<std::int64_t>(v);
+    return 0;
+}
+
+}  // namespace engine
