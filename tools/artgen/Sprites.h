@@ -25,6 +25,7 @@ void AddBoardSprites(AtlasDef& board);
 void AddHudSprites(AtlasDef& hud);
 void AddUiSprites(AtlasDef& ui);
 void AddCampaignSprites(AtlasDef& campaign);
+void AddRankingSprites(AtlasDef& atlas);  // into the campaign atlas
 void AddFxSprites(AtlasDef& fx);
 void AddPlaceSprites(AtlasDef& places);
 void AddFighterSprites(AtlasDef& resource, int world);

@@ -1,0 +1,20 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/net/ImageRequest.h"
+
+// The profile pictures of one opening of the ranking panel: each URL is
+// fetched once, and every row showing it shares the request.
+class RankingPictures {
+public:
+    std::shared_ptr<engine::ImageRequest> Get(const std::string& url);
+    void Clear() { m_Requests.clear(); }
+    int RequestCount() const { return static_cast<int>(m_Requests.size()); }
+
+    engine::ImageRequestLimits m_Limits;
+
+private:
+    std::map<std::string, std::shared_ptr<engine::ImageRequest>> m_Requests;
+};
