@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace services::backend {
@@ -12,7 +11,8 @@ class DatabaseService;
 // nobody is signed in: boards cannot be read and the own row shows 0.
 // Bound and read on the main thread only.
 struct RankingAccount {
-    std::function<std::shared_ptr<services::backend::DatabaseService>()> database;
+    // Lives as long as the account system's services (until exit).
+    std::function<services::backend::DatabaseService*()> database;
     // The leaderboard instance URL of a character and world.
     std::function<std::string(int playerID, int campaignID)> dbUrl;
     std::function<std::string()> userID;

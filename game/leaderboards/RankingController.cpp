@@ -69,7 +69,7 @@ void RankingController::LoadLeaderboard(int _playerID, int _campaignID) {
     const RankingAccount& account = RankingAccount::Bound();
     const std::string url = account.dbUrl ? account.dbUrl(_playerID, _campaignID) : std::string();
     engine::Log::Info("Loading LB: " + url);
-    std::shared_ptr<services::backend::DatabaseService> database = account.database ? account.database() : nullptr;
+    services::backend::DatabaseService* database = account.database ? account.database() : nullptr;
     std::shared_ptr<services::backend::DatabaseInstance> board = database && !url.empty() ? database->Instance(url) : nullptr;
     std::shared_ptr<engine::HandOverFlag> flag = m_Flag_LeaderboardLoaded;
     if (!board) {

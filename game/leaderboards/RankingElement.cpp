@@ -40,7 +40,7 @@ engine::Routine RankingElement::WaitForPicture(std::string url, std::uint8_t key
     if (!request->texture())
         engine::Log::Warning(request->error());
     else if (m_Picture)
-        m_Picture->texture = request->texture();
+        m_Picture->texture = m_Pictures ? m_Pictures->Round(*request) : request->texture();
     ShowPicture(true);
     engine::Log::Info("se supone que si cargó");
 }

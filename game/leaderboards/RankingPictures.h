@@ -10,11 +10,18 @@
 class RankingPictures {
 public:
     std::shared_ptr<engine::ImageRequest> Get(const std::string& url);
-    void Clear() { m_Requests.clear(); }
+    // The finished request's picture cut to the rows' round frame (the centre
+    // square, transparent outside the circle); made once per URL.
+    std::shared_ptr<engine::Texture> Round(const engine::ImageRequest& request);
+    void Clear() {
+        m_Requests.clear();
+        m_Round.clear();
+    }
     int RequestCount() const { return static_cast<int>(m_Requests.size()); }
 
     engine::ImageRequestLimits m_Limits;
 
 private:
     std::map<std::string, std::shared_ptr<engine::ImageRequest>> m_Requests;
+    std::map<std::string, std::shared_ptr<engine::Texture>> m_Round;
 };

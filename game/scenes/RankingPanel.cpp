@@ -22,7 +22,7 @@ using namespace storeui;
 using engine::Color;
 using engine::Vector2;
 
-constexpr Color kLilac{0.85f, 0.8f, 0.95f, 1};
+constexpr Color kSoftInk{0.30f, 0.20f, 0.36f, 1};
 constexpr const char* kCharacterNames[] = {"KESTO", "LUMBO"};
 
 // An image of the ranking's art (campaign, UI or HUD atlas) taking no presses.
@@ -157,7 +157,7 @@ RankingPanel BuildRankingPanel(engine::Transform* parent) {
     Label("YourScore", card, {0, -160}, {200, 20}, Tr("YourScore", 0, "YOUR SCORE"), 13, kInk);
     view->userRegistry = BuildRow("Own", card, -192, 0, controller);
 
-    Label("SupportLabel", card, {0, -228}, {280, 14}, Tr("SupportID", 0, "SUPPORT ID: ", true), 9, kLilac);
+    Label("SupportLabel", card, {0, -228}, {280, 14}, Tr("SupportID", 0, "SUPPORT ID: ", true), 9, kSoftInk);
     view->m_Txt_UserID = Label("SupportID", card, {0, -243}, {280, 14}, "", 9, kInk);
     return out;
 }

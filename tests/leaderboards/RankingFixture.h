@@ -83,7 +83,7 @@ protected:
 
     void BindAccount(std::shared_ptr<MemoryDatabase> db) {
         RankingAccount a;
-        a.database = [db] { return db; };
+        a.database = [db] { return db.get(); };
         a.dbUrl = BoardUrl;
         a.userID = [] { return std::string("u-me"); };
         a.userName = [this] { return myName; };
