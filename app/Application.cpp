@@ -21,6 +21,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/flow/InitializerScene.h"
 #include "game/store/StoreServices.h"
+#include "services/backend/BackendServices.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/SceneRegistry.h"
 
@@ -153,6 +154,8 @@ bool Application::Init() {
         else
             engine::Log::Error("No scene named '" + m_Options.scene + "'; starting the normal flow instead");
     }
+    // Accounts and the cloud database (docs/backend.md), before any scene asks for them.
+    services::backend::BackendServices::Install(m_Config, m_DataDir);
     engine::SceneManager::LoadScene(SceneNames::kInitializer);
     m_Runtime->ApplyPendingSceneLoad();
     // The services the store and adverts speak to, chosen by the configuration.
@@ -244,6 +247,7 @@ int Application::RunDemo() {
 
 void Application::Shutdown() {
     m_Runtime.reset();
+    services::backend::BackendServices::Shutdown();
     m_Platform.reset();
     engine::PlayerPrefs::Close();
     engine::Log::CloseFile();
