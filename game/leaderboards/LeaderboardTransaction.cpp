@@ -51,6 +51,11 @@ std::optional<nlohmann::json> LeaderboardTransaction(const nlohmann::json& curre
     std::sort(list.begin(), list.end(), UserRegistryComparer{});
     LogList("SORTED LIST !!", list);
 
+    // Submissions of one player can commit out of order (several in flight,
+    // or replayed after a time offline): an older, lower total must not undo
+    // a newer one, so the player's own entry never goes down.
+    if (const UserRegistry* own = FindUser(list, newEntry.m_UserID); own && own->m_Score > score) return std::nullopt;
+
     const char* outcome = nullptr;
     if (list.size() < static_cast<size_t>(MAX_SCORES_PER_LEADERBOARD)) {
         engine::Log::Info("Leaderboard not FULL");
