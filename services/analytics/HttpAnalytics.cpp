@@ -56,6 +56,7 @@ HttpAnalytics::HttpAnalytics(HttpAnalyticsSettings settings) : m_Settings(std::m
 }
 
 HttpAnalytics::~HttpAnalytics() {
+    m_Cancel = true;
     {
         std::lock_guard lock(m_Mutex);
         m_Stop = true;
@@ -152,6 +153,7 @@ void HttpAnalytics::SendLoop() {
             request.body = nlohmann::json{{"client_id", m_ClientId}, {"events", events}}.dump();
             request.timeout = m_Settings.timeout;
             request.maxResponseBytes = 64 * 1024;
+            request.cancel = &m_Cancel;
             const auto r = engine::HttpClient::Perform(request);
             const bool drop = r.error.empty() && r.status >= 400 && r.status < 500 && r.status != 429;
             if (r.Ok() || drop) {
@@ -164,6 +166,7 @@ void HttpAnalytics::SendLoop() {
                 delay = m_Settings.firstRetryDelay;
                 continue;
             }
+            if (m_Cancel) return;  // shutting down: the batch stays for the next run
             engine::Log::Warning("Analytics events not sent (" + (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error) +
                                  "); kept for a later try");
             std::unique_lock lock(m_Mutex);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -63,6 +64,7 @@ private:
     std::deque<std::pair<std::int64_t, std::string>> m_Memory;  // when the file is not usable
     std::int64_t m_NextMemoryId = 1;
 
+    std::atomic<bool> m_Cancel{false};
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     bool m_Stop = false;

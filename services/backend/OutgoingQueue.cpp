@@ -1,5 +1,7 @@
 #include "services/backend/OutgoingQueue.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
 namespace services::backend {
@@ -51,6 +53,22 @@ bool OutgoingQueue::IsDurable() {
 
 std::int64_t OutgoingQueue::Add(const std::string& url, QueuedWrite::Kind kind, const std::string& path, const std::string& body) {
     std::lock_guard lock(m_Mutex);
+    if (kind != QueuedWrite::Kind::Update) {
+        // A set or remove replaces everything at and below its path, so older
+        // writes there would change nothing: drop them, so that a long time
+        // offline does not pile up copies of the same record.
+        const auto under = [&](const std::string& p) {
+            return path.empty() || p == path || (p.size() > path.size() && p.compare(0, path.size(), path) == 0 && p[path.size()] == '/');
+        };
+        if (m_Db.IsOpen())
+            m_Db.Execute("DELETE FROM writes WHERE url = ? AND (? = '' OR path = ? OR substr(path, 1, length(?) + 1) = ? || '/')",
+                         {url, path, path, path, path});
+        // The memory queue's front may be on its way to the server; it stays.
+        if (m_Memory.size() > 1)
+            m_Memory.erase(std::remove_if(m_Memory.begin() + 1, m_Memory.end(),
+                                          [&](const QueuedWrite& w) { return w.url == url && under(w.path); }),
+                           m_Memory.end());
+    }
     if (m_Db.IsOpen()) {
         std::string error;
         if (m_Db.Execute("INSERT INTO writes (url, kind, path, body) VALUES (?, ?, ?, ?)",

@@ -80,6 +80,12 @@ RestAuthService::RestAuthService(RestAuthSettings settings) : m_Settings(std::mo
     if (!s.user.uid.empty() && !s.refreshToken.empty()) m_Session = s;
 }
 
+RestAuthService::~RestAuthService() {
+    m_Cancel = true;
+    std::unique_lock lock(m_TaskMutex);
+    m_TasksDone.wait(lock, [this] { return m_Tasks == 0; });
+}
+
 bool RestAuthService::Configured(std::string& why) const {
     why = m_ConfigError;
     return why.empty();
@@ -93,6 +99,7 @@ RestAuthService::Answer RestAuthService::Post(const std::string& url, const std:
     request.headers = {{"Content-Type", contentType}};
     request.timeout = m_Settings.timeout;
     request.maxResponseBytes = 1024 * 1024;
+    request.cancel = &m_Cancel;
     const auto r = engine::HttpClient::Perform(request);
     Answer a;
     a.status = r.status;
@@ -212,11 +219,17 @@ AuthResult RestAuthService::SignInWithIdp(const AuthCredential& c) {
 }
 
 void RestAuthService::Run(std::function<AuthResult()> work, Callback done) {
+    {
+        std::lock_guard lock(m_TaskMutex);
+        ++m_Tasks;
+    }
     auto task = [this, work = std::move(work), done = std::move(done)] {
         AuthResult result;
         engine::RunLogged([&] { result = work(); }, "Sign-in");
         if (!result.ok && result.error.empty()) result.error = "INTERNAL_ERROR";
         if (done) engine::MainThreadQueue::Post([done, result] { done(result); });
+        std::lock_guard lock(m_TaskMutex);
+        if (--m_Tasks == 0) m_TasksDone.notify_all();
     };
     if (!engine::WorkerPool::Shared().Submit(task)) task();
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -34,6 +36,8 @@ public:
     static constexpr const char* kFileName = "auth-session.db";
 
     explicit RestAuthService(RestAuthSettings settings);
+    // Ends requests under way and waits for their tasks.
+    ~RestAuthService() override;
 
     void SignInAnonymously(Callback done) override;
     void SignInWithCredential(const AuthCredential& credential, Callback done) override;
@@ -78,6 +82,11 @@ private:
     engine::SqlDatabase m_Db;
     std::optional<Session> m_Session;
     std::mutex m_RefreshMutex;   // one refresh at a time
+
+    std::atomic<bool> m_Cancel{false};
+    std::mutex m_TaskMutex;
+    std::condition_variable m_TasksDone;
+    int m_Tasks = 0;
 };
 
 }  // namespace services::backend

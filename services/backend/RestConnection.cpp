@@ -14,7 +14,13 @@ RestConnection::RestConnection(RestDatabaseSettings settings, AuthService* auth)
     m_Sender = std::thread([this] { SendLoop(); });
 }
 
+void RestConnection::Cancel() {
+    m_Cancel = true;
+    m_Wake.notify_all();
+}
+
 RestConnection::~RestConnection() {
+    m_Cancel = true;
     {
         std::lock_guard lock(m_Mutex);
         m_Stop = true;
@@ -27,6 +33,7 @@ RestConnection::~RestConnection() {
 }
 
 std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query) {
+    if (m_Cancel) return instanceUrl;  // nothing is sent any more; no token needed
     std::string url = instanceUrl;
     const auto keys = JsonTree::Split(path);
     if (keys.empty()) url += "/";
@@ -50,6 +57,7 @@ engine::HttpResponse RestConnection::Send(const std::string& method, const std::
     request.body = body;
     request.headers = std::move(headers);
     if (!body.empty()) request.headers.emplace_back("Content-Type", "application/json");
+    request.cancel = &m_Cancel;
     request.connectTimeout = m_Settings.connectTimeout;
     request.timeout = m_Settings.timeout;
     return engine::HttpClient::Perform(request);
@@ -68,7 +76,7 @@ void RestConnection::Enqueue(const std::string& url, QueuedWrite::Kind kind, con
     m_Queue.Add(url, kind, path, body);
     {
         std::lock_guard lock(m_Mutex);
-        m_Idle = false;
+        ++m_Generation;
     }
     m_Wake.notify_all();
 }
@@ -98,18 +106,23 @@ void RestConnection::SendLoop() {
     int unauthorized = 0;
     bool failing = false;
     for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(m_Mutex);
+            seen = m_Generation;
+        }
         std::optional<QueuedWrite> next = m_Queue.Oldest();
         if (!next) {
+            // A write queued after the look above has changed the generation.
             std::unique_lock lock(m_Mutex);
             m_Sent.notify_all();
-            m_Idle = true;
-            m_Wake.wait(lock, [this] { return m_Stop || !m_Idle; });
+            m_Wake.wait(lock, [&] { return m_Stop || m_Generation != seen; });
             if (m_Stop) return;
             continue;
         }
         {
             std::lock_guard lock(m_Mutex);
-            if (m_Stop) return;
+            if (m_Stop || m_Cancel) return;
         }
         const char* method = next->kind == QueuedWrite::Kind::Set ? "PUT" : next->kind == QueuedWrite::Kind::Update ? "PATCH" : "DELETE";
         const auto r = Send(method, next->url, next->path, "print=silent",
@@ -137,6 +150,7 @@ void RestConnection::SendLoop() {
             m_Sent.notify_all();
             continue;
         }
+        if (m_Cancel) return;  // shutting down: it stays in the outbox for the next run
         engine::Log::Warning("Database " + where + " not sent (" + Describe(r) + "); kept in the outbox, retrying in " +
                              std::to_string(delay.count() / 1000.0).substr(0, 4) + " s");
         failing = true;

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +39,8 @@ public:
     bool WaitUntilSent(std::chrono::milliseconds timeout);
     // Cuts a retry wait short (tests, a connection that came back).
     void RetryNow();
+    // Ends requests under way and refuses new ones (shutdown); queued writes stay queued.
+    void Cancel();
 
     const RestDatabaseSettings& Settings() const { return m_Settings; }
 
@@ -48,6 +52,7 @@ private:
 
     const RestDatabaseSettings m_Settings;
     AuthService* const m_Auth;
+    std::atomic<bool> m_Cancel{false};
     OutgoingQueue m_Queue;
 
     std::mutex m_Mutex;
@@ -55,7 +60,7 @@ private:
     std::condition_variable m_Sent;
     bool m_Stop = false;
     bool m_RetryNow = false;
-    bool m_Idle = false;
+    std::uint64_t m_Generation = 0;  // raised by every queued write
     std::thread m_Sender;
 };
 

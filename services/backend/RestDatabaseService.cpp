@@ -10,6 +10,7 @@ RestDatabaseService::RestDatabaseService(RestDatabaseSettings settings, AuthServ
     : m_Connection(std::make_shared<RestConnection>(std::move(settings), auth)) {}
 
 RestDatabaseService::~RestDatabaseService() {
+    m_Connection->Cancel();
     std::lock_guard lock(m_Mutex);
     for (auto& [url, instance] : m_Instances) instance->Flush(std::chrono::seconds(30));
 }

@@ -137,6 +137,24 @@ TEST(HttpClientUrls, OnlyHttpsLeavesTheMachine) {
     EXPECT_NE(refused.error.find("refused URL"), std::string::npos);
 }
 
+TEST(HttpClient, AnUntrustedCertificateIsRefused) {
+    const auto dir = FreshTempDir("tls");
+    const int port = PeerProcess::FreePort();
+    PeerProcess tls;
+    std::string error;
+    ASSERT_TRUE(tls.Start({"/usr/bin/python3", std::string(LUCHA_SOURCE_DIR) + "/tests/backend/tls_server.py", std::to_string(port),
+                           dir.string()},
+                          port, dir, std::chrono::seconds(20), error))
+        << error;
+    engine::HttpRequest r;
+    r.url = "https://127.0.0.1:" + std::to_string(port) + "/x.json";
+    const auto answer = engine::HttpClient::Perform(r);
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_NE(answer.error.find("certificate"), std::string::npos) << answer.error;
+    tls.Stop();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(HttpClient, AnAnswerLargerThanTheCapIsAnError) {
     EtagServer server;
     ASSERT_TRUE(server.Start());

@@ -1,5 +1,7 @@
 // The rest database when the server misbehaves: every write is kept until it
 // is acknowledged, every failure says what happened, nothing crashes.
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -59,7 +61,7 @@ TEST_F(RestDatabaseFailure, ServerErrorsKeepWritesQueuedInOrderUntilTheServerRec
         EXPECT_EQ(read.value, "second");
         EXPECT_FALSE(ReadNow(*db, "users_scores/u1").ok);
         EXPECT_FALSE(service->WaitUntilSent(std::chrono::milliseconds(400)));
-        EXPECT_EQ(service->QueuedWrites(), 3u);
+        EXPECT_EQ(service->QueuedWrites(), 2u);  // the second set replaced the first
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.logged)) << c.mode;
         EXPECT_TRUE(log.Contains("kept in the outbox"));
         server.SetMode("normal");
@@ -110,7 +112,8 @@ TEST_F(RestDatabaseFailure, OfflineWritesAreReadBackAndSentAfterARestart) {
     engine::LogCapture log;
     db->Set("users_data/u1", {{"user_id", "u1"}, {"username", "Ana"}});
     db->Update("users_data/u1", {{"picture", "p"}});
-    db->Set("users_scores/u1/score", "s1");
+    // A record written again and again offline is kept once, at its latest value.
+    for (int i = 1; i <= 50; ++i) db->Set("users_scores/u1/score", "s" + std::to_string(i));
     db->Remove("users_scores/old");
     // Reads that the queue decides are answered from it; others fail plainly.
     auto r = ReadNow(*db, "users_data/u1");
@@ -126,13 +129,35 @@ TEST_F(RestDatabaseFailure, OfflineWritesAreReadBackAndSentAfterARestart) {
     service->RetryNow();
     ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
     EXPECT_EQ(server.Value("main/users_data/u1"), (nlohmann::json{{"user_id", "u1"}, {"username", "Ana"}, {"picture", "p"}}));
-    EXPECT_EQ(server.Value("main/users_scores/u1/score"), "s1");
+    EXPECT_EQ(server.Value("main/users_scores/u1/score"), "s50");
     // Sent in the order they were made.
     std::vector<std::string> methods;
     for (const auto& q : server.Requests())
         if (q["method"] != "GET") methods.push_back(q["method"].get<std::string>() + " " + q["path"].get<std::string>());
     EXPECT_EQ(methods, (std::vector<std::string>{"PUT /main/users_data/u1.json", "PATCH /main/users_data/u1.json",
                                                  "PUT /main/users_scores/u1/score.json", "DELETE /main/users_scores/old.json"}));
+}
+
+TEST_F(RestDatabaseFailure, QuittingWhileTheServerHangsEndsTheRequestAndKeepsTheWrite) {
+    auto settings = FastRestSettings(dir);
+    settings.timeout = std::chrono::seconds(60);
+    db.reset();
+    service = std::make_unique<RestDatabaseService>(settings, nullptr);
+    db = service->Instance(server.Url("main"));
+    server.SetMode("hang");
+    db->Set("users_scores/u1/score", "kept");
+    db->Get("users_scores/u1", {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // both requests are under way
+    const auto start = std::chrono::steady_clock::now();
+    db.reset();
+    service.reset();
+    // Not the 60 s timeout: the requests were cancelled.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    server.SetMode("normal");
+    Restart();
+    EXPECT_EQ(service->QueuedWrites(), 1u);
+    ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
+    EXPECT_EQ(server.Value("main/users_scores/u1/score"), "kept");
 }
 
 TEST_F(RestDatabaseFailure, ATransactionThatAlwaysConflictsGivesUpAfterTwentyFiveTries) {
