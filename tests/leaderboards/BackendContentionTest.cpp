@@ -64,7 +64,7 @@ std::vector<int> SubmitAll(services::backend::DatabaseService& db, const std::st
                                           [&](const services::backend::TransactionOutcome& o) {
                                               std::lock_guard lock(m);
                                               attempts.push_back(o.committed || o.aborted ? o.attempts : -1);
-                                              if (!o.committed && !o.aborted) std::printf("ERROR %s\n", o.error.c_str());
+                                              if (!o.committed && !o.aborted) std::printf("TRANSACTION FAILED: %s\n", o.error.c_str());
                                               cv.notify_all();
                                           });
         }
@@ -155,7 +155,7 @@ std::vector<int> RunChildren(const std::string& kind, const std::string& url, co
     for (const std::string& o : outputs) {
         const auto at = o.find("ATTEMPTS");
         EXPECT_NE(at, std::string::npos) << o;
-        EXPECT_EQ(o.find("ERROR"), std::string::npos) << o;
+        EXPECT_EQ(o.find("TRANSACTION FAILED"), std::string::npos) << o;
         if (at == std::string::npos) continue;
         std::istringstream in(o.substr(at + 8, o.find('\n', at) - at - 8));
         for (int a; in >> a;) attempts.push_back(a);
