@@ -5,6 +5,7 @@
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
+#include "game/scenes/TitleScene.h"
 #include "game/flow/FlowState.h"
 
 namespace scenes {
@@ -16,8 +17,11 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene(SceneNames::kInterloading, BuildInterloadingScene);
     RegisterGalleryScene();
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
-    // PLACEHOLDER: these scenes are built by later work; until then each shows its name.
-    for (const char* name : {SceneNames::kLoginScreen, SceneNames::kTitleScreen, SceneNames::kCampaignScreen})
+    SceneManager::RegisterScene(SceneNames::kTitleScreen, BuildTitleScene);
+    // PLACEHOLDER: these scenes are built by later work; until then each shows
+    // its name, and the sign-in goes straight on to the title screen.
+    SceneManager::RegisterScene(SceneNames::kLoginScreen, BuildLoginPlaceholderScene);
+    for (const char* name : {SceneNames::kCampaignScreen})
         SceneManager::RegisterScene(name, BuildPlaceholderScene);
 }
 

@@ -46,7 +46,7 @@ fs::path FreshDir(const char* name) {
     return dir;
 }
 
-TEST(DriverSmoke, TheFlowRunsFromTheFirstSceneToTheLogInScene) {
+TEST(DriverSmoke, TheFlowRunsFromTheFirstSceneThroughTheLogInSceneToTheTitle) {
     fs::path dir = FreshDir("flow");
     RunResult r = RunGame(
         "{\"cmd\":\"state\"}\n"
@@ -63,12 +63,17 @@ TEST(DriverSmoke, TheFlowRunsFromTheFirstSceneToTheLogInScene) {
     EXPECT_EQ(r.answers[0]["state"]["scene"], "Initializer");
     EXPECT_TRUE(r.answers[1]["ok"]);
     EXPECT_NEAR(r.answers[1]["time"].get<double>(), 1.0, 0.02);
-    EXPECT_EQ(r.answers[2]["state"]["scene"], "LoginScreen");
-    EXPECT_EQ(r.answers[2]["state"]["flow"]["sceneToLoad"], "LoginScreen");
+    EXPECT_EQ(r.answers[2]["state"]["scene"], "TitleScreen");
+    EXPECT_EQ(r.answers[2]["state"]["flow"]["sceneToLoad"], "TitleScreen");
     EXPECT_EQ(r.answers[3]["ok"], false);
     EXPECT_TRUE(r.answers[4]["ok"]);
     bool sawLoad = false;
-    for (const auto& l : r.answers[5]["lines"]) sawLoad |= l["text"] == "Scene loaded: LoginScreen";
+    bool sawTitle = false;
+    for (const auto& l : r.answers[5]["lines"]) {
+        sawLoad |= l["text"] == "Scene loaded: LoginScreen";
+        sawTitle |= l["text"] == "Scene loaded: TitleScreen";
+    }
+    EXPECT_TRUE(sawTitle);
     EXPECT_TRUE(sawLoad);
     EXPECT_EQ(r.answers[6], json::parse(R"({"ok":true})"));
 

@@ -30,15 +30,16 @@ protected:
     engine::EventHandle m_Handle = 0;
 };
 
-TEST_F(SceneFlowTest, StartUpGoesThroughInterloadingToTheLogInScene) {
+TEST_F(SceneFlowTest, StartUpGoesThroughInterloadingAndTheLogInSceneToTheTitle) {
     engine::SceneManager::LoadScene(SceneNames::kInitializer);
     runtime.ApplyPendingSceneLoad();
-    Frames(5);
-    EXPECT_EQ(visited, (std::vector<std::string>{"Initializer", "Interloading", "LoginScreen"}));
+    Frames(8);
+    EXPECT_EQ(visited,
+              (std::vector<std::string>{"Initializer", "Interloading", "LoginScreen", "Interloading", "TitleScreen"}));
     ASSERT_NE(SceneSelector::Instance(), nullptr);
     // The selector lives in the first scene and survives every load.
     EXPECT_TRUE(SceneSelector::Instance()->gameObject()->IsPersistent());
-    EXPECT_EQ(SceneSelector::Instance()->m_SceneToLoad, "LoginScreen");
+    EXPECT_EQ(SceneSelector::Instance()->m_SceneToLoad, "TitleScreen");
 }
 
 TEST_F(SceneFlowTest, EveryChangeOfScenePassesThroughInterloading) {

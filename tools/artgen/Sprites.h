@@ -26,6 +26,7 @@ void AddHudSprites(AtlasDef& hud);
 void AddUiSprites(AtlasDef& ui);
 void AddCampaignSprites(AtlasDef& campaign);
 void AddRankingSprites(AtlasDef& atlas);  // into the campaign atlas
+void AddTitleSprites(AtlasDef& title);
 void AddFxSprites(AtlasDef& fx);
 void AddPlaceSprites(AtlasDef& places);
 void AddFighterSprites(AtlasDef& resource, int world);

@@ -43,6 +43,7 @@ std::vector<AtlasDef> BuildCatalog() {
     add("hud", kUiPixelsPerUnit, AddHudSprites);
     add("ui", kUiPixelsPerUnit, AddUiSprites);
     add("campaign", kUiPixelsPerUnit, AddCampaignSprites);
+    add("title", kUiPixelsPerUnit, AddTitleSprites);
     add("places", kUiPixelsPerUnit, AddPlaceSprites);
     add("fx", kWorldPixelsPerUnit, AddFxSprites);
     for (int w = 0; w < kWorlds; ++w) {
