@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/flow/SceneNames.h"
+#include "game/scenes/CampaignScene.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
@@ -18,11 +19,10 @@ void RegisterAllScenes() {
     RegisterGalleryScene();
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
     SceneManager::RegisterScene(SceneNames::kTitleScreen, BuildTitleScene);
-    // PLACEHOLDER: these scenes are built by later work; until then each shows
-    // its name, and the sign-in goes straight on to the title screen.
+    SceneManager::RegisterScene(SceneNames::kCampaignScreen, BuildCampaignScene);
+    // PLACEHOLDER: the sign-in scene is built by later work; until then it
+    // shows its name and goes straight on to the title screen.
     SceneManager::RegisterScene(SceneNames::kLoginScreen, BuildLoginPlaceholderScene);
-    for (const char* name : {SceneNames::kCampaignScreen})
-        SceneManager::RegisterScene(name, BuildPlaceholderScene);
 }
 
 }  // namespace scenes

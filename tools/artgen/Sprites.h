@@ -3,6 +3,9 @@
 
 #include <cairo.h>
 
+#include <filesystem>
+#include <string>
+
 #include "tools/artgen/Atlas.h"
 
 namespace artgen {
@@ -27,6 +30,9 @@ void AddUiSprites(AtlasDef& ui);
 void AddCampaignSprites(AtlasDef& campaign);
 void AddRankingSprites(AtlasDef& atlas);  // into the campaign atlas
 void AddTitleSprites(AtlasDef& title);
+void AddCampaignMapSprites(AtlasDef& map);
+// The campaign map's full-screen world backgrounds, <root>/backgrounds/campaign_bg_<w>.png.
+bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error);
 void AddFxSprites(AtlasDef& fx);
 void AddPlaceSprites(AtlasDef& places);
 void AddFighterSprites(AtlasDef& resource, int world);

@@ -44,6 +44,7 @@ std::vector<AtlasDef> BuildCatalog() {
     add("ui", kUiPixelsPerUnit, AddUiSprites);
     add("campaign", kUiPixelsPerUnit, AddCampaignSprites);
     add("title", kUiPixelsPerUnit, AddTitleSprites);
+    add("campaign_map", kUiPixelsPerUnit, AddCampaignMapSprites);
     add("places", kUiPixelsPerUnit, AddPlaceSprites);
     add("fx", kWorldPixelsPerUnit, AddFxSprites);
     for (int w = 0; w < kWorlds; ++w) {
@@ -220,7 +221,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "artgen: %s\n", errors[i].c_str());
                 status = 1;
             }
-        if (status == 0 && !(WriteIcon(root, error) && WriteTables(root, error) && WriteIndex(root, atlases, error))) {
+        if (status == 0 && !(WriteIcon(root, error) && WriteCampaignBackgrounds(root, error) &&
+                             WriteTables(root, error) && WriteIndex(root, atlases, error))) {
             std::fprintf(stderr, "artgen: %s\n", error.c_str());
             status = 1;
         }
