@@ -52,6 +52,7 @@ void RankingUIController::SetSupportID(const std::string& _userID) {
 }
 
 void RankingUIController::SetHighscores(const std::vector<UserRegistry>* _highscores) {
+    if (m_Obj_EmptyHint) m_Obj_EmptyHint->SetActive(!_highscores || _highscores->empty());
     for (size_t i = 0; i < rankingElements.size(); ++i) {
         RankingElement* row = rankingElements[i];
         if (!row) continue;
@@ -69,6 +70,7 @@ void RankingUIController::SetUserScore(const std::string& _username, const std::
 }
 
 void RankingUIController::SetLoadingState() {
+    if (m_Obj_EmptyHint) m_Obj_EmptyHint->SetActive(false);
     for (RankingElement* row : rankingElements)
         if (row) row->SetAsLoading();
 }

@@ -48,4 +48,6 @@ public:
     std::vector<engine::ui::Animator*> m_Animator_Characters;
     std::vector<RankingElement*> rankingElements;
     RankingElement* userRegistry = nullptr;
+    // Scene data: the hint shown over the rows of an empty board (may be null).
+    engine::GameObject* m_Obj_EmptyHint = nullptr;
 };

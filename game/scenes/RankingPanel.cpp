@@ -65,8 +65,9 @@ RankingElement* BuildRow(const std::string& name, engine::Transform* card, float
     row->m_Picture->raycastTarget = false;
     row->m_DefaultTexture = RankingArt::DefaultPicture();
     row->m_Picture->texture = row->m_DefaultTexture;
+    // The frame goes with the picture: an empty row shows neither.
+    Art("Frame", pic->transform(), {0, 0}, {38, 38}, "ranking_picture_frame");
     pic->SetActive(false);
-    Art("Frame", t, {x, 0}, {38, 38}, "ranking_picture_frame");
 
     const float nameX = x + 24 + 60;
     engine::ui::Text* shadow = Left(Label("Name_shadow", t, {nameX + 1.2f, -1.2f}, {120, 22}, "", 13, kInk));
@@ -154,6 +155,11 @@ RankingPanel BuildRankingPanel(engine::Transform* parent) {
     for (int i = 0; i < 5; ++i)
         view->rankingElements.push_back(
             BuildRow("Row" + std::to_string(i), card, 76.0f - 50.0f * static_cast<float>(i), i + 1, controller));
+    engine::ui::Text* hint = Label("EmptyHint", card, {0, -24}, {230, 60}, Tr("NoScoresYet", 0, "No scores yet. Be the first!"), 14, kGold);
+    hint->horizontalOverflow = engine::ui::HorizontalWrapMode::Wrap;
+    Outlined(hint);
+    hint->gameObject()->SetActive(false);
+    view->m_Obj_EmptyHint = hint->gameObject();
     Label("YourScore", card, {0, -160}, {200, 20}, Tr("YourScore", 0, "YOUR SCORE"), 13, kInk);
     view->userRegistry = BuildRow("Own", card, -192, 0, controller);
 

@@ -68,10 +68,13 @@ TEST_F(RankingTest, BoardsAreReadOncePerOpeningAndEmptyOnesOnEverySelection) {
     selector->m_CampaignID = 0;
     scenes::RankingPanel p = Open();
     ASSERT_TRUE(Loaded(p));
+    EXPECT_FALSE(p.view->m_Obj_EmptyHint->activeSelf());
     ASSERT_TRUE(Press(kCard + "Worlds/World2"));  // empty board
+    EXPECT_FALSE(p.view->m_Obj_EmptyHint->activeSelf()) << "not while loading";
     ASSERT_TRUE(Loaded(p));
     EXPECT_EQ(p.controller->m_CampaignID, 2);
     EXPECT_EQ(RowName(p, 0), "");
+    EXPECT_TRUE(p.view->m_Obj_EmptyHint->activeSelf());
     ASSERT_TRUE(Press(kCard + "Worlds/World0"));
     ASSERT_TRUE(Loaded(p));
     EXPECT_EQ(RowName(p, 0), "Ada");
