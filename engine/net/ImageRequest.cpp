@@ -30,6 +30,7 @@ void ImageRequest::Perform() {
         req.timeout = m_Limits.timeout;
         req.connectTimeout = std::min(m_Limits.timeout, std::chrono::milliseconds(5000));
         req.maxResponseBytes = m_Limits.maxBytes;
+        req.cancel = &m_Cancel;
         const HttpResponse res = HttpClient::Perform(req);
         std::string type = res.Header("content-type");
         std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

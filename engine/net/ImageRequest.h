@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -32,6 +33,8 @@ public:
 
     // Runs the request on the calling thread (the pool's task; tests).
     void Perform();
+    // Stops the request where it is (it ends with the error "cancelled").
+    void Cancel() { m_Cancel.store(true); }
 
 private:
     ImageRequest(std::string url, ImageRequestLimits limits) : m_Url(std::move(url)), m_Limits(limits) {}
@@ -41,6 +44,7 @@ private:
     TexturePtr m_Texture;
     std::string m_Error;
     HandOverFlag m_Done;
+    std::atomic<bool> m_Cancel{false};
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ void RankingController::OnEnable() {
 }
 
 void RankingController::OnDisable() {
+    m_Pictures.Clear();  // the rows' routines stop with the panel
     if (!m_UIController) return;
     m_UIController->OnCharacterClick.Remove(m_CharacterSub);
     m_UIController->OnCampaignClick.Remove(m_CampaignSub);

@@ -10,6 +10,13 @@ std::shared_ptr<engine::ImageRequest> RankingPictures::Get(const std::string& ur
     return request;
 }
 
+void RankingPictures::Clear() {
+    for (auto& [url, request] : m_Requests)
+        if (!request->isDone()) request->Cancel();
+    m_Requests.clear();
+    m_Round.clear();
+}
+
 std::shared_ptr<engine::Texture> RankingPictures::Round(const engine::ImageRequest& request) {
     const engine::TexturePtr& source = request.texture();
     if (!source) return nullptr;

@@ -13,10 +13,9 @@ public:
     // The finished request's picture cut to the rows' round frame (the centre
     // square, transparent outside the circle); made once per URL.
     std::shared_ptr<engine::Texture> Round(const engine::ImageRequest& request);
-    void Clear() {
-        m_Requests.clear();
-        m_Round.clear();
-    }
+    // Forgets this opening's pictures; downloads still under way are stopped.
+    void Clear();
+    ~RankingPictures() { Clear(); }
     int RequestCount() const { return static_cast<int>(m_Requests.size()); }
 
     engine::ImageRequestLimits m_Limits;

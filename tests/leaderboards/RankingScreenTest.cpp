@@ -225,6 +225,22 @@ TEST_F(RankingTest, PicturesAreDownloadedOnceAndOnlyWhenTheyAreImages) {
     EXPECT_EQ(states()[0], PS::Default);
 }
 
+TEST_F(RankingTest, ClosingThePanelStopsItsDownloads) {
+    PictureServer pics;
+    pics.Add("/slow.png", {200, "image/png", PngBytes(8, 8), std::chrono::milliseconds(3000)});
+    Store(0, 0, {{"a", "Ada", pics.Url("/slow.png"), 100}});
+    scenes::RankingPanel p = Open();
+    ASSERT_TRUE(Loaded(p));
+    ASSERT_TRUE(RunUntil([&] { return pics.Hits("/slow.png") == 1; }));
+    const std::shared_ptr<engine::ImageRequest> request = p.controller->m_Pictures.Get(pics.Url("/slow.png"));
+    const auto closed = std::chrono::steady_clock::now();
+    p.root->SetActive(false);
+    ASSERT_TRUE(RunUntil([&] { return request->isDone(); }, 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(1500));
+    EXPECT_EQ(request->error(), "cancelled");
+    EXPECT_EQ(p.controller->m_Pictures.RequestCount(), 0);
+}
+
 TEST_F(RankingTest, ADownloadForAnEarlierEntryIsDropped) {
     PictureServer pics;
     pics.Add("/slow.png", {200, "image/png", PngBytes(8, 8), std::chrono::milliseconds(400)});
