@@ -19,10 +19,12 @@
 #include "game/flow/WorldManager.h"
 #include "game/presentation/GlobalResources.h"
 #include "game/scenes/MenuParts.h"
+#include "game/scenes/RankingPanel.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
+#include "game/ui/DeviceScale.h"
 #include "game/ui/FadeAwayText.h"
 #include "game/ui/PulseScaler.h"
 #include "game/ui/SliderConversorEdit.h"
@@ -87,11 +89,11 @@ void BuildTopBar(CampaignManager* map, CampaignAutomation* driver, engine::Trans
     mute->onClick.Add([map] { map->MuteUnmute(); });
     driver->AddButton("mute", mute);
 
-    // Until the ranking screen exists the button stays hidden; TryShowLeaderboard shows `Leaderboard`.
+    // TryShowLeaderboard shows `Leaderboard`; greyed out for a player who is not of age.
     engine::ui::Button* ranking =
         RoundButton("RankingButton", canvas, {1, 1}, {-54, -8}, 40, "button_round", "icon_leaderboard");
     ranking->onClick.Add([map] { map->TryShowLeaderboard(); });
-    ranking->gameObject()->SetActive(false);
+    ranking->gameObject()->AddComponent<DeviceScale>()->ObjectsHide.push_back(ranking->gameObject());
     driver->AddButton("ranking", ranking);
 
     engine::ui::Image* header = Picture("Header", canvas, kCentre, {0, 232}, {196, 38}, "panel_header");
@@ -256,6 +258,13 @@ void BuildCampaignScene(const engine::Scene&) {
     StorePanel panel = BuildStorePanel(storeCanvas->transform());
     map->StoreInformationPopup = panel.store->StoreInformationPopup;
     map->StorePurchasePopup = {panel.store->StorePurchasePopup};
+
+    // The ranking over the store.
+    engine::GameObject* rankingCanvas = engine::ui::CreateCanvas("RankingCanvas", kStoreOrder + 1);
+    RankingPanel ranking = BuildRankingPanel(rankingCanvas->transform());
+    map->Leaderboard = ranking.root;
+    ranking.close->onClick.Clear();
+    ranking.close->onClick.Add([map] { map->HideLeaderboard(); });
 
     map->m_Loader = AddLoadingDimmer();
 }

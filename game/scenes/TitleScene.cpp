@@ -23,11 +23,13 @@
 #include "game/presentation/GlobalResources.h"
 #include "game/presentation/LuchadoresAnimation.h"
 #include "game/scenes/MenuParts.h"
+#include "game/scenes/RankingPanel.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
 #include "game/ui/LoaderColor.h"
+#include "game/ui/DeviceScale.h"
 #include "game/ui/SliderConversor.h"
 #include "game/ui/WeightedBackground.h"
 
@@ -222,8 +224,8 @@ void BuildTitleScene(const engine::Scene&) {
     engine::ui::Button* ranking =
         RoundButton("RankingButton", canvas, {0, 1}, {8, -52}, 38, "button_round", "icon_leaderboard");
     ranking->onClick.Add([title] { title->TryShowLeaderboard(); });
-    // PLACEHOLDER: hidden until the ranking screen (TitleScreen::Leaderboard) exists.
-    ranking->gameObject()->SetActive(false);
+    // Greyed out for a player who is not of age: no account, no board.
+    ranking->gameObject()->AddComponent<DeviceScale>()->ObjectsHide.push_back(ranking->gameObject());
     driver->AddButton("ranking", ranking);
 
     engine::ui::Button* mute = RoundButton("MuteButton", canvas, {1, 1}, {-8, -8}, 38, "Btn_MusicNSounds", "");
@@ -315,6 +317,13 @@ void BuildTitleScene(const engine::Scene&) {
     // The store panel over everything but the fade.
     engine::GameObject* storeCanvas = engine::ui::CreateCanvas("StoreCanvas", d.storeOrder);
     BuildStorePanel(storeCanvas->transform());
+
+    // The ranking over the store, from its corner button.
+    engine::GameObject* rankingCanvas = engine::ui::CreateCanvas("RankingCanvas", d.storeOrder + 1);
+    RankingPanel rankingPanel = BuildRankingPanel(rankingCanvas->transform());
+    title->Leaderboard = rankingPanel.root;
+    rankingPanel.close->onClick.Clear();
+    rankingPanel.close->onClick.Add([title] { title->HideLeaderboard(); });
 
     // The panel, then the strip, then the fighters' buttons: their start-ups
     // run in that order (the strip hands the panel its selection).

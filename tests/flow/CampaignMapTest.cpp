@@ -355,8 +355,8 @@ TEST_F(CampaignMapTest, ButtonsOpenTheStoreCycleMuteAndLeadBackToTheTitle) {
     EXPECT_EQ(map->PlayerID(), 1);
     EXPECT_EQ(selector->m_PlayerID, 1);
     EXPECT_EQ(log.Count("stored character id 7"), 1);
-    // The ranking button waits for the ranking screen.
-    EXPECT_FALSE(engine::GameObject::Find("Campaign/RankingButton")->activeSelf());
+    // Not of age by default: the ranking button is greyed out and takes no press.
+    EXPECT_FALSE(engine::GameObject::Find("Campaign/RankingButton")->GetComponent<engine::ui::Button>()->IsInteractable());
 
     auto* store = engine::GameObject::Find("StoreCanvas/StorePanel")->GetComponent<engine::ui::CanvasGroup>();
     EXPECT_FALSE(store->blocksRaycasts);

@@ -225,7 +225,8 @@ TEST_F(TitleTest, LogInWaitsForAnAnonymousAccountAndItsPopupClosing) {
     LoadTitle();
     ASSERT_NE(title->m_Btn_LogIn, nullptr);
     EXPECT_FALSE(title->m_Btn_LogIn->IsInteractable()) << "no account system yet";
-    EXPECT_FALSE(engine::GameObject::Find("TitleCanvas/RankingButton")->activeSelf());
+    // Not of age by default: the ranking button is there, greyed out.
+    EXPECT_FALSE(engine::GameObject::Find("TitleCanvas/RankingButton")->GetComponent<engine::ui::Button>()->IsInteractable());
     engine::GameObject* popup = engine::GameObject::Create("Popup");
     popup->SetActive(false);
     title->m_Popup_LogIn = popup;

@@ -28,6 +28,7 @@ void AddBoardSprites(AtlasDef& board);
 void AddHudSprites(AtlasDef& hud);
 void AddUiSprites(AtlasDef& ui);
 void AddCampaignSprites(AtlasDef& campaign);
+void AddRankingSprites(AtlasDef& atlas);  // into the campaign atlas
 void AddCampaignMapSprites(AtlasDef& map);
 // The campaign map's full-screen world backgrounds, <root>/backgrounds/campaign_bg_<w>.png.
 bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error);
