@@ -193,7 +193,7 @@ engine::Routine AudioSources::MusicEndCheck(std::uint8_t token, float wait) {
     // Music runs on the wall clock, not on the game's time scale.
     co_await engine::WaitForSecondsRealtime{wait};
     if (token != m_RoutineToken || m_CurrentActiveMusicSource == MusicID::None) co_return;
-    if (AudioManager* manager = AudioManager::Instance()) manager->MusicHasEnded(m_CurrentActiveMusicSource);
+    if (AudioManager* manager = AudioManager::TryInstance()) manager->MusicHasEnded(m_CurrentActiveMusicSource);
 }
 
 float AudioSources::GetTimeToWaitForMusicEnd(MusicID id, MusicSwitchType type) {

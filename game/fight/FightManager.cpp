@@ -28,7 +28,7 @@ using Zanel::Enums::eAnalyticsParameter;
 
 namespace {
 
-HudManager* Hud() { return HudManager::IsAlive() ? HudManager::Instance() : nullptr; }
+HudManager* Hud() { return HudManager::TryInstance(); }
 
 // A number's default text: whole numbers without decimals.
 std::string NumberText(float v) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-FightManager* Fight() { return FightManager::IsAlive() ? FightManager::Instance() : nullptr; }
+FightManager* Fight() { return FightManager::TryInstance(); }
 
 template <class T>
 T* At(const std::vector<T*>& v, int i) {

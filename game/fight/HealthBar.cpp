@@ -46,7 +46,7 @@ void HealthBar::ResetBars() {
 }
 
 bool HealthBar::DoHitOnBar(float _hit, bool player_enemy, bool _enableTouch) {
-    FightManager* fight = FightManager::IsAlive() ? FightManager::Instance() : nullptr;
+    FightManager* fight = FightManager::TryInstance();
     const int h = fight ? ReadWholeNumber(player_enemy ? fight->m_CurrentEnemyHealth_txt : fight->m_CurrentPlayerHealth_txt)
                         : 0;
     // A missing or zero reference cannot be divided by: such a bar stays put.

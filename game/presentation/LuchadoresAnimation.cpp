@@ -93,7 +93,7 @@ int LuchadoresAnimation::DoHit(Delegates::VoidVoid _del, int _chainLength, int, 
             break;
         }
 
-    FightManager* fight = FightManager::IsAlive() ? FightManager::Instance() : nullptr;
+    FightManager* fight = FightManager::TryInstance();
     const bool showFx = !_isEnemy && fight && fight->m_RetoResolvedFX;
     int fxID = -1;
     switch (m_RetoAnim) {
