@@ -63,7 +63,11 @@ json HeadlessDriver::Execute(const json& c) {
             m_Quit = true;
             return Ok();
         }
-        if (const auto* fn = engine::Automation::FindCommand(*cmd)) return (*fn)(c);
+        if (const auto* found = engine::Automation::FindCommand(*cmd)) {
+            // A copy: the command may register commands and so move the table.
+            const engine::Automation::CommandFn fn = *found;
+            return fn(c);
+        }
     } catch (const std::exception& e) {
         return DriverError("command '" + *cmd + "' failed: " + e.what());
     }
