@@ -8,6 +8,33 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+// A field read as the index promises, or false when present with another type.
+bool ReadInt(const nlohmann::json& e, const char* key, int& out) {
+    auto it = e.find(key);
+    if (it == e.end()) return true;
+    // Bounded so that a region's far edge still fits an int.
+    if (!it->is_number_integer() || it->get<double>() < -1e9 || it->get<double>() > 1e9) return false;
+    out = it->get<int>();
+    return true;
+}
+bool ReadFloat(const nlohmann::json& e, const char* key, float& out) {
+    auto it = e.find(key);
+    if (it == e.end()) return true;
+    if (!it->is_number()) return false;
+    out = it->get<float>();
+    return true;
+}
+bool ReadFloats(const nlohmann::json& e, const char* key, float* out, size_t count) {
+    auto it = e.find(key);
+    if (it == e.end()) return true;
+    if (!it->is_array() || it->size() != count) return false;
+    for (const auto& v : *it)
+        if (!v.is_number()) return false;
+    for (size_t i = 0; i < count; ++i) out[i] = (*it)[i].get<float>();
+    return true;
+}
+}  // namespace
 
 SpriteAtlasPtr SpriteAtlas::Create(std::string name, TexturePtr texture, float pixelsPerUnit) {
     auto a = std::make_shared<SpriteAtlas>();
@@ -53,29 +80,39 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
         Log::Error("Sprite atlas image path refused: " + json.string());
         return nullptr;
     }
+    float ppu = 100.0f;
+    const auto sprites = j.find("sprites");
+    if (!ReadFloat(j, "pixelsPerUnit", ppu)) {
+        Log::Error("Sprite atlas \"pixelsPerUnit\" is not a number: " + json.string());
+        return nullptr;
+    }
+    if (sprites != j.end() && !sprites->is_object()) {
+        Log::Error("Sprite atlas \"sprites\" is not an object: " + json.string());
+        return nullptr;
+    }
     TexturePtr tex = Texture::Load(json.parent_path() / rel);
     if (!tex) return nullptr;
-    const float ppu = j.value("pixelsPerUnit", 100.0f);
     SpriteAtlasPtr atlas = Create(json.stem().string(), tex, ppu);
-    const auto sprites = j.find("sprites");
-    if (sprites == j.end() || !sprites->is_object()) return atlas;
+    if (sprites == j.end()) return atlas;
     for (auto it = sprites->begin(); it != sprites->end(); ++it) {
         const nlohmann::json& e = it.value();
-        if (!e.is_object()) continue;
         Sprite s;
         s.name = it.key();
         s.texture = tex;
         s.pixelsPerUnit = atlas->m_PixelsPerUnit;
-        s.rect = {e.value("x", 0), e.value("y", 0), e.value("w", 0), e.value("h", 0)};
+        float pivot[2] = {s.pivot.x, s.pivot.y};
+        if (!e.is_object() || !ReadInt(e, "x", s.rect.x) || !ReadInt(e, "y", s.rect.y) || !ReadInt(e, "w", s.rect.w) ||
+            !ReadInt(e, "h", s.rect.h) || !ReadFloats(e, "pivot", pivot, 2) ||
+            !ReadFloats(e, "border", s.border.data(), s.border.size())) {
+            Log::Error("Sprite \"" + s.name + "\" in " + json.string() + " is malformed; skipped");
+            continue;
+        }
+        s.pivot = {pivot[0], pivot[1]};
         if (s.rect.w <= 0 || s.rect.h <= 0 || s.rect.x < 0 || s.rect.y < 0 || s.rect.x + s.rect.w > tex->width() ||
             s.rect.y + s.rect.h > tex->height()) {
             Log::Warning("Sprite \"" + s.name + "\" lies outside its atlas image " + json.string() + "; skipped");
             continue;
         }
-        if (auto p = e.find("pivot"); p != e.end() && p->is_array() && p->size() == 2)
-            s.pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
-        if (auto b = e.find("border"); b != e.end() && b->is_array() && b->size() == 4)
-            for (int i = 0; i < 4; ++i) s.border[i] = (*b)[i].get<float>();
         atlas->Add(std::move(s));
     }
     return atlas;
