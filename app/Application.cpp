@@ -93,6 +93,12 @@ bool Application::Init() {
         std::cerr << "lucha-link: " << error << '\n';
         return false;
     }
+    // Before the log or the saves are opened: a second copy touches nothing.
+    if (!m_DataLock.Acquire(m_DataDir, "lucha-link.lock", error)) {
+        std::cerr << "lucha-link: the game is already running with the data folder " << m_DataDir.string()
+                  << " (" << error << "); close it or choose another folder with --data-dir\n";
+        return false;
+    }
     engine::Log::OpenFile(m_DataDir / "lucha-link.log");
     if (m_Options.headless && !m_Options.script.empty()) {
         // Answers own standard output; keep stderr to warnings and errors.
@@ -247,6 +253,7 @@ void Application::Shutdown() {
     m_Platform.reset();
     engine::PlayerPrefs::Close();
     engine::Log::CloseFile();
+    m_DataLock.Release();
 }
 
 }  // namespace app
