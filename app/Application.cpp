@@ -99,6 +99,7 @@ bool Application::Init() {
                   << " (" << error << "); close it or choose another folder with --data-dir\n";
         return false;
     }
+    engine::Log::SetDebugEnabled(m_Options.verbose);
     engine::Log::OpenFile(m_DataDir / "lucha-link.log");
     if (m_Options.headless && !m_Options.script.empty()) {
         // Answers own standard output; keep stderr to warnings and errors.

@@ -125,6 +125,7 @@ TEST_F(LoadingDimmerTest, ForwardFromTheLastWorldStartsTheFirst) {
 }
 
 TEST_F(LoadingDimmerTest, GoToStoreOnlySaysHello) {
+    engine::DebugLogScope debug;
     engine::LogCapture log;
     dimmer->GoToStore();
     EXPECT_TRUE(log.Contains("Hello"));
