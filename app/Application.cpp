@@ -145,6 +145,8 @@ bool Application::Init() {
     }
     m_Platform->onAppPaused.Add([this](bool paused) {
         m_Paused = paused;
+        // The system may end a backgrounded game without warning.
+        if (paused) engine::PlayerPrefs::Flush();
         // Saves need no flush: every preference write is on disk already.
         if (AudioManager::IsAlive()) AudioManager::Instance()->PauseListener(paused);
         engine::Log::Info(paused ? "Game paused (in the background)" : "Game resumed");

@@ -182,6 +182,8 @@ json HeadlessDriver::PrefsSet(const json& c) {
     } else {
         return DriverError("prefs_set \"value\" must be a whole number or a string");
     }
+    // The answer acknowledges a write on disk, not one still queued.
+    if (!engine::PlayerPrefs::Flush()) return DriverError("prefs_set: the value is set but could not be saved to disk");
     return json{{"ok", true}, {"value", *it}};
 }
 

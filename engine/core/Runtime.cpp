@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tasks/MainThreadQueue.h"
 
 namespace engine {
@@ -145,6 +146,8 @@ void Runtime::Frame(float unscaledDelta) {
     ForEachSystem(&RuntimeSystem::EndFrame);
     ProcessDestroyQueue();
     ApplyPendingSceneLoad();
+    // This frame's preference writes go to disk together, off this thread.
+    PlayerPrefs::Commit();
 }
 
 void Runtime::QueueDestroy(GameObject* object) {
