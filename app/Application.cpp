@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/GameIdentity.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -86,6 +88,7 @@ bool Application::Init() {
         m_Options.headless = true;
     }
     if (m_Options.headless) PrepareHeadlessEnvironment();
+    engine::SetAppIdentity(GameIdentity());
 
     m_DataDir = m_Options.dataDir.empty() ? engine::DataDir::Default() : std::filesystem::path(m_Options.dataDir);
     std::string error;
@@ -130,6 +133,7 @@ bool Application::Init() {
 
     engine::PlatformConfig pc;
     pc.headless = m_Options.headless;
+    pc.title = engine::CurrentAppIdentity().title;
     pc.fullscreen = m_Options.fullscreen;
     pc.width = m_Options.width;
     pc.height = m_Options.height;

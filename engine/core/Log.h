@@ -26,7 +26,7 @@ public:
     static void Write(LogLevel level, std::string_view text);
 
     // Debug lines (diagnostics on per-frame paths) are off unless asked for
-    // (--verbose, tests that read them). Write them with LUCHA_LOG_DEBUG so
+    // (--verbose, tests that read them). Write them with ENGINE_LOG_DEBUG so
     // that, when off, not even their text is built.
     static bool DebugEnabled() { return s_Debug.load(std::memory_order_relaxed); }
     static void SetDebugEnabled(bool on) { s_Debug.store(on, std::memory_order_relaxed); }
@@ -80,7 +80,7 @@ private:
 }  // namespace engine
 
 // The text expression is evaluated only when debug lines are on.
-#define LUCHA_LOG_DEBUG(text)                                                         \
+#define ENGINE_LOG_DEBUG(text)                                                         \
     do {                                                                              \
         if (::engine::Log::DebugEnabled()) ::engine::Log::Write(::engine::LogLevel::Debug, (text)); \
     } while (0)

@@ -207,7 +207,7 @@ float AudioSources::GetTimeToWaitForMusicEnd(MusicID id, MusicSwitchType type) {
     const float c = m_MusicCompletionOffset;
     switch (type) {
         case MusicSwitchType::None:
-            LUCHA_LOG_DEBUG("The track " + std::string(ToString(id)) + " has a main clip length of " + Num(L) + ", and does " +
+            ENGINE_LOG_DEBUG("The track " + std::string(ToString(id)) + " has a main clip length of " + Num(L) + ", and does " +
                             std::to_string(track->m_Rounds) + " with a fade duration of " + Num(D) + " and an offset of " + Num(O));
             return (L - c) + L * (R - 1) - D - O;
         case MusicSwitchType::Crossfade_Standard:

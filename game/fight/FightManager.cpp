@@ -247,7 +247,7 @@ void FightManager::OnDefeatedOver(bool _isPlayer) {
     const int w = CampaignID();
     SaveHelper::SetRoundProgress(w, m_PlayerID, m_Rounds + 1);
     // The value under the key just written, not the world-less ROUND_PROGRESS.
-    LUCHA_LOG_DEBUG("RONDA GUARDADA ES" + std::to_string(SaveHelper::GetRoundProgress(w, m_PlayerID)));
+    ENGINE_LOG_DEBUG("RONDA GUARDADA ES" + std::to_string(SaveHelper::GetRoundProgress(w, m_PlayerID)));
     const int reached = m_Rounds + 1;
     if (reached > SaveHelper::GetInt(SaveHelper::SaveKeys::COLOR_HIGHSCORE, m_PlayerID))
         SaveHelper::SetInt(SaveHelper::SaveKeys::COLOR_HIGHSCORE, m_PlayerID, reached);

@@ -95,7 +95,7 @@ void LoadingDimmer::Forward() {
     FadeOutTo(NextSceneCases::MATCH3);
 }
 
-void LoadingDimmer::GoToStore() { LUCHA_LOG_DEBUG("Hello"); }
+void LoadingDimmer::GoToStore() { ENGINE_LOG_DEBUG("Hello"); }
 
 std::string LoadingDimmer::SceneToGo() const {
     switch (m_Case) {

@@ -81,7 +81,7 @@ void LuchadoresAnimation::DoIdle() { ChangeAnimation(AS::IDLE); }
 
 void LuchadoresAnimation::NumberReto(int _reto) {
     m_RetoAnim = _reto;
-    LUCHA_LOG_DEBUG("Color" + std::to_string(_reto));
+    ENGINE_LOG_DEBUG("Color" + std::to_string(_reto));
 }
 
 int LuchadoresAnimation::DoHit(Delegates::VoidVoid _del, int _chainLength, int, bool _isEnemy) {
@@ -173,7 +173,7 @@ void LuchadoresAnimation::DoDefeated(Delegates::VoidVoid _delDefeatEnd, Delegate
     OnDefeatEnd = std::move(_delDefeatEnd);
     m_DoSomethingAtDefeatEnd = static_cast<bool>(OnDefeatEnd);
     m_IsSquashed = _hitID == 3;
-    LUCHA_LOG_DEBUG("Derrotado");
+    ENGINE_LOG_DEBUG("Derrotado");
 }
 
 engine::Routine LuchadoresAnimation::MakeASound(float delay, int kind) {
@@ -365,7 +365,7 @@ const engine::Sprite* LuchadoresAnimation::CachedSprite(int state, int frame, in
 void LuchadoresAnimation::UpdateSprite() {
     if (!m_Image) return;
     BuildSpriteCache();
-    if (m_CurAnimationState == AS::SLIMED) LUCHA_LOG_DEBUG("RETONUMBER" + std::to_string(m_RetoSlime));
+    if (m_CurAnimationState == AS::SLIMED) ENGINE_LOG_DEBUG("RETONUMBER" + std::to_string(m_RetoSlime));
     if (IsHitMove(m_CurAnimationState) && CurrentCampaign() == 2) engine::Log::Info("2");
     if (const engine::Sprite* s = CachedSprite(static_cast<int>(m_CurAnimationState), m_AnimationFrameIndex, m_RetoSlime))
         m_Image->SetSprite(s);

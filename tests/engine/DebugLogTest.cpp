@@ -15,12 +15,12 @@ TEST(DebugLogTest, OffByDefaultItBuildsNothingAndOnItWritesAtDebugLevel) {
     ASSERT_FALSE(engine::Log::DebugEnabled()) << "debug lines are off unless asked for";
     engine::LogCapture cap;
     int builds = 0;
-    LUCHA_LOG_DEBUG(Built(builds));
+    ENGINE_LOG_DEBUG(Built(builds));
     EXPECT_EQ(builds, 0) << "the text is not even built";
     EXPECT_TRUE(cap.Lines().empty());
     {
         engine::DebugLogScope on;
-        LUCHA_LOG_DEBUG(Built(builds));
+        ENGINE_LOG_DEBUG(Built(builds));
         EXPECT_EQ(builds, 1);
         ASSERT_EQ(cap.Lines().size(), 1u);
         EXPECT_EQ(cap.Lines()[0].level, engine::LogLevel::Debug);
@@ -28,7 +28,7 @@ TEST(DebugLogTest, OffByDefaultItBuildsNothingAndOnItWritesAtDebugLevel) {
         EXPECT_STREQ(engine::ToString(engine::LogLevel::Debug), "debug");
     }
     EXPECT_FALSE(engine::Log::DebugEnabled()) << "the scope puts it back";
-    LUCHA_LOG_DEBUG(Built(builds));
+    ENGINE_LOG_DEBUG(Built(builds));
     EXPECT_EQ(builds, 1);
 }
 
