@@ -5,7 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SystemLocale.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/SceneSelector.h"
+#include "game/foundation/SceneFlow.h"
 #include "game/foundation/PrefKeys.h"
 
 namespace {
@@ -71,8 +71,8 @@ std::string LanguageManager::GetText(std::string_view key, int idx, bool useSuff
 void LanguageManager::SelectLanguage(int idx) {
     SelectedLang = Checked(idx);
     engine::PlayerPrefs::SetInt(kSelectedLangKey, static_cast<int>(SelectedLang));
-    if (SceneSelector* selector = SceneSelector::Instance())
-        selector->GoToInterload(kTitleScreen);
+    if (SceneFlow* flow = SceneFlow::Current())
+        flow->GoToInterload(kTitleScreen);
     else if (engine::SceneManager::IsRegistered(kTitleScreen))
         engine::SceneManager::LoadScene(kTitleScreen);
 }
