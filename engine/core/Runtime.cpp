@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -13,8 +14,13 @@ Runtime* g_Current = nullptr;
 }
 
 Runtime::Runtime() {
-    if (g_Current) Log::Error("A second Runtime was created; the first one stays current");
-    else g_Current = this;
+    if (g_Current) {
+        Log::Error("A second Runtime was created; the first one stays current");
+    } else {
+        g_Current = this;
+        // Work posted for an earlier world must not run in this one.
+        MainThreadQueue::Clear();
+    }
     SceneManager::state().active = Scene{};
     SceneManager::state().hasPending = false;
 }
@@ -31,7 +37,16 @@ Runtime::~Runtime() {
     m_Systems.clear();
     SceneManager::state().active = Scene{};
     SceneManager::state().hasPending = false;
-    if (g_Current == this) g_Current = nullptr;
+    if (g_Current == this) {
+        g_Current = nullptr;
+        // What outlives a world only by being global goes with it: the scene
+        // builders, the driver's sections and commands (they capture this
+        // world's objects) and continuations posted for it.
+        SceneManager::ClearRegistrations();
+        SceneManager::sceneLoaded().Clear();
+        Automation::Clear();
+        MainThreadQueue::Clear();
+    }
 }
 
 Runtime* Runtime::Current() { return g_Current; }

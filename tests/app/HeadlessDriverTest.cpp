@@ -109,7 +109,6 @@ TEST_F(HeadlessDriverTest, ASectionCannotReplaceTheDriversOwnKeys) {
     engine::Automation::AddStateSection("time", [] { return json{{"remaining", 5}}; });
     engine::LogCapture log;
     json state = driver.Handle(R"({"cmd":"state"})")["state"];
-    engine::Automation::RemoveStateSection("time");
     EXPECT_TRUE(state["time"].is_number());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "state section 'time' clashes"));
 }
@@ -127,8 +126,6 @@ TEST_F(HeadlessDriverTest, ACommandThatGrowsTheCommandTableFinishes) {
     EXPECT_EQ(answer["tag"], "grown by a running command");
     EXPECT_EQ(driver.Handle(R"({"cmd":"grow"})")["ok"], false) << "the new handler answers next time";
     EXPECT_EQ(driver.Handle(R"({"cmd":"extra63"})")["ok"], true);
-    engine::Automation::RemoveCommand("grow");
-    for (int i = 0; i < 64; ++i) engine::Automation::RemoveCommand("extra" + std::to_string(i));
 }
 
 TEST_F(HeadlessDriverTest, PrefsRoundTripThroughTheStore) {
