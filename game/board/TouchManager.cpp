@@ -120,8 +120,8 @@ int TouchManager::ProbeCount(float distance) {
 Vector2 TouchManager::ClampToScreen(Vector2 p) {
     const float w = static_cast<float>(engine::Screen::width());
     const float h = static_cast<float>(engine::Screen::height());
-    const float x = std::isfinite(p.x) ? std::clamp(p.x, 0.f, w) : 0.f;
-    const float y = std::isfinite(p.y) ? std::clamp(p.y, 0.f, h) : 0.f;
+    const float x = std::isfinite(p.x) ? std::clamp(p.x, 0.f, std::max(w, 0.f)) : 0.f;
+    const float y = std::isfinite(p.y) ? std::clamp(p.y, 0.f, std::max(h, 0.f)) : 0.f;
     return {x, y};
 }
 
