@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,7 @@ TEST(DriverDurability, EveryAcknowledgedPrefsSetSurvivesSigkill) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     int next = 0;
+    std::vector<int> acknowledged;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         Game g = Start(dir);
@@ -80,6 +82,7 @@ TEST(DriverDurability, EveryAcknowledgedPrefsSetSurvivesSigkill) {
             ASSERT_TRUE(ReadAnswer(g.out, answer));
             ASSERT_TRUE(ReadAnswer(g.out, answer));
             ASSERT_EQ(answer["ok"], true) << answer.dump();
+            acknowledged.push_back(i);
             last = i;
         }
         // One more write in flight when the kill lands.
@@ -94,7 +97,8 @@ TEST(DriverDurability, EveryAcknowledgedPrefsSetSurvivesSigkill) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended early with status " << status;
 
         ASSERT_TRUE(engine::PlayerPrefs::Open(dir / engine::PlayerPrefs::kFileName));
-        for (int i = 0; i <= last; ++i) ASSERT_EQ(engine::PlayerPrefs::GetInt("k" + std::to_string(i), -1), i);
+        // This round's and the earlier rounds' (the write in flight at each kill was never acknowledged).
+        for (int i : acknowledged) ASSERT_EQ(engine::PlayerPrefs::GetInt("k" + std::to_string(i), -1), i);
         engine::PlayerPrefs::Close();
         next = last + 2;
     }
