@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/GameIdentity.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -92,6 +94,7 @@ bool Application::Init() {
         m_Options.headless = true;
     }
     if (m_Options.headless) PrepareHeadlessEnvironment();
+    engine::SetAppIdentity(GameIdentity());
 
     m_DataDir = m_Options.dataDir.empty() ? engine::DataDir::Default() : std::filesystem::path(m_Options.dataDir);
     std::string error;
@@ -99,6 +102,13 @@ bool Application::Init() {
         std::cerr << "lucha-link: " << error << '\n';
         return false;
     }
+    // Before the log or the saves are opened: a second copy touches nothing.
+    if (!m_DataLock.Acquire(m_DataDir, "lucha-link.lock", error)) {
+        std::cerr << "lucha-link: the game is already running with the data folder " << m_DataDir.string()
+                  << " (" << error << "); close it or choose another folder with --data-dir\n";
+        return false;
+    }
+    engine::Log::SetDebugEnabled(m_Options.verbose);
     engine::Log::OpenFile(m_DataDir / "lucha-link.log");
     if (m_Options.headless && !m_Options.script.empty()) {
         // Answers own standard output; keep stderr to warnings and errors.
@@ -129,6 +139,7 @@ bool Application::Init() {
 
     engine::PlatformConfig pc;
     pc.headless = m_Options.headless;
+    pc.title = engine::CurrentAppIdentity().title;
     pc.fullscreen = m_Options.fullscreen;
     pc.width = m_Options.width;
     pc.height = m_Options.height;
@@ -144,6 +155,8 @@ bool Application::Init() {
     }
     m_Platform->onAppPaused.Add([this](bool paused) {
         m_Paused = paused;
+        // The system may end a backgrounded game without warning.
+        if (paused) engine::PlayerPrefs::Flush();
         // Saves need no flush: every preference write is on disk already.
         if (AudioManager::IsAlive()) AudioManager::Instance()->PauseListener(paused);
         engine::Log::Info(paused ? "Game paused (in the background)" : "Game resumed");
@@ -256,6 +269,7 @@ void Application::Shutdown() {
     m_Platform.reset();
     engine::PlayerPrefs::Close();
     engine::Log::CloseFile();
+    m_DataLock.Release();
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessDriver.h"
+#include "engine/core/DataDirLock.h"
 
 namespace engine {
 class Runtime;
@@ -38,6 +39,7 @@ private:
 
     Options m_Options;
     std::filesystem::path m_DataDir;
+    engine::DataDirLock m_DataLock;
     nlohmann::json m_Config;
     std::unique_ptr<engine::Runtime> m_Runtime;
     std::unique_ptr<engine::Platform> m_Platform;

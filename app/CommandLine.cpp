@@ -38,6 +38,7 @@ std::string UsageText() {
            "  --data-dir DIR        where saves, config and the log live\n"
            "  --config FILE         configuration file (default DIR/config.json)\n"
            "  --assets DIR          generated assets folder (default: beside the executable)\n"
+           "  --verbose             also write the debug lines (per-frame diagnostics) to the log\n"
            "  --version, --help\n";
 }
 
@@ -60,6 +61,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
         else if (a == "--config") { if (!value(o.configFile)) return r; }
         else if (a == "--assets") { if (!value(o.assetsDir)) return r; }

@@ -11,6 +11,7 @@ struct Options {
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    bool verbose = false;  // debug log lines on
     std::optional<std::uint32_t> seed;
     std::string dataDir;      // empty: the platform's user data folder
     std::string configFile;   // empty: config.json in the data folder

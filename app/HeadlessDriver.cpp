@@ -63,7 +63,11 @@ json HeadlessDriver::Execute(const json& c) {
             m_Quit = true;
             return Ok();
         }
-        if (const auto* fn = engine::Automation::FindCommand(*cmd)) return (*fn)(c);
+        if (const auto* found = engine::Automation::FindCommand(*cmd)) {
+            // A copy: the command may register commands and so move the table.
+            const engine::Automation::CommandFn fn = *found;
+            return fn(c);
+        }
     } catch (const std::exception& e) {
         return DriverError("command '" + *cmd + "' failed: " + e.what());
     }
@@ -178,6 +182,8 @@ json HeadlessDriver::PrefsSet(const json& c) {
     } else {
         return DriverError("prefs_set \"value\" must be a whole number or a string");
     }
+    // The answer acknowledges a write on disk, not one still queued.
+    if (!engine::PlayerPrefs::Flush()) return DriverError("prefs_set: the value is set but could not be saved to disk");
     return json{{"ok", true}, {"value", *it}};
 }
 

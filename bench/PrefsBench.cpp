@@ -58,13 +58,26 @@ void BM_SaveHelperGetIndexed(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveHelperGetIndexed);
 
-// One committed, synced transaction per call.
+// A write acknowledged on disk: one committed, synced transaction per call,
+// as the driver's prefs_set pays it.
 void BM_PrefsSetIntDurable(benchmark::State& state) {
     BenchStore store;
     std::int32_t value = 0;
-    for (auto _ : state) PlayerPrefs::SetInt("StorePoints", ++value);  // a new value each time: no skipped write
+    for (auto _ : state) {
+        PlayerPrefs::SetInt("StorePoints", ++value);  // a new value each time: no skipped write
+        PlayerPrefs::Flush();
+    }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PrefsSetIntDurable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSetIntDurable)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What a gameplay write costs its caller: the cache and a mark for the writer.
+void BM_PrefsSetIntQueued(benchmark::State& state) {
+    BenchStore store;
+    std::int32_t value = 0;
+    for (auto _ : state) PlayerPrefs::SetInt("StorePoints", ++value);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrefsSetIntQueued);
 
 }  // namespace

@@ -7,10 +7,7 @@
 namespace engine {
 namespace {
 std::filesystem::path& RootRef() {
-    static std::filesystem::path root = [] {
-        if (const char* env = std::getenv("LUCHA_ASSETS"); env && *env) return std::filesystem::path(env);
-        return std::filesystem::path("assets");
-    }();
+    static std::filesystem::path root("assets");
     return root;
 }
 }  // namespace

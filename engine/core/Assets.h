@@ -4,8 +4,8 @@
 
 namespace engine {
 
-// Where the generated runtime assets live: set by the app from --assets, the
-// LUCHA_ASSETS environment variable or the folder beside the executable.
+// Where the generated runtime assets live: set by the app (from its options,
+// its environment or the folder beside the executable); "assets" until then.
 class Assets {
 public:
     static void SetRoot(const std::filesystem::path& root);

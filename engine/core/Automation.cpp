@@ -51,4 +51,10 @@ const Automation::CommandFn* Automation::FindCommand(std::string_view name) {
     return it == R().commands.end() ? nullptr : &it->second;
 }
 
+void Automation::Clear() {
+    // Moved out first: a section's destructor may itself call in.
+    Registry old;
+    std::swap(old, R());
+}
+
 }  // namespace engine

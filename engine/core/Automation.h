@@ -22,6 +22,10 @@ public:
     static void AddCommand(std::string name, CommandFn fn);
     static void RemoveCommand(std::string_view name);
     static const CommandFn* FindCommand(std::string_view name);
+
+    // Drops every section and command; the Runtime does it when it ends, as
+    // they capture objects of its world.
+    static void Clear();
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/core/AppIdentity.h"
+
 namespace engine {
 namespace {
 
@@ -32,7 +34,9 @@ const nlohmann::json* Find(const nlohmann::json& root, std::string_view path) {
 }
 
 const char* FromEnvironment(std::string_view path) {
-    const char* v = std::getenv(Config::EnvironmentName(path).c_str());
+    const std::string name = Config::EnvironmentName(path);
+    if (name.empty()) return nullptr;
+    const char* v = std::getenv(name.c_str());
     return (v && *v) ? v : nullptr;
 }
 
@@ -46,7 +50,9 @@ void Config::Set(nlohmann::json root) {
 const nlohmann::json& Config::Root() { return S().root; }
 
 std::string Config::EnvironmentName(std::string_view path) {
-    std::string name = "LUCHA_";
+    const std::string& prefix = CurrentAppIdentity().environmentPrefix;
+    if (prefix.empty()) return {};
+    std::string name = prefix;
     for (char c : path) name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }

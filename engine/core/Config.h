@@ -8,8 +8,8 @@ namespace engine {
 
 // The run's configuration (config.json in the data folder, or --config FILE):
 // which implementation each service uses, their addresses and keys. Keys may
-// be overridden from the environment: "ads.appKey" reads LUCHA_ADS_APPKEY
-// first. Values are never logged.
+// be overridden from the environment: "ads.appKey" reads PREFIX_ADS_APPKEY
+// first (the prefix from the application). Values are never logged.
 class Config {
 public:
     static void Set(nlohmann::json root);
@@ -22,7 +22,9 @@ public:
     static std::string StringIn(const nlohmann::json& root, std::string_view path, std::string_view defaultValue);
     static bool BoolIn(const nlohmann::json& root, std::string_view path, bool defaultValue);
     static double NumberIn(const nlohmann::json& root, std::string_view path, double defaultValue);
-    // The environment variable that overrides a path.
+    // The environment variable that overrides a path: the application's
+    // prefix, then the path upper-cased with dots as underscores; empty
+    // (no override) when the application gave no prefix.
     static std::string EnvironmentName(std::string_view path);
 };
 

@@ -5,10 +5,14 @@
 
 #include <system_error>
 
+#include "engine/core/AppIdentity.h"
+
 namespace engine {
 
 std::filesystem::path DataDir::Default() {
-    char* path = SDL_GetPrefPath("LuchaLink", "LuchaLink");
+    const AppIdentity& id = CurrentAppIdentity();
+    if (id.dataApplication.empty()) return std::filesystem::path("data");
+    char* path = SDL_GetPrefPath(id.dataOrganisation.c_str(), id.dataApplication.c_str());
     if (!path) return std::filesystem::path("data");
     std::filesystem::path p(path);
     SDL_free(path);

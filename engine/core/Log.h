@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -6,7 +7,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -24,6 +25,12 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
+    // Debug lines (diagnostics on per-frame paths) are off unless asked for
+    // (--verbose, tests that read them). Write them with ENGINE_LOG_DEBUG so
+    // that, when off, not even their text is built.
+    static bool DebugEnabled() { return s_Debug.load(std::memory_order_relaxed); }
+    static void SetDebugEnabled(bool on) { s_Debug.store(on, std::memory_order_relaxed); }
+
     static bool OpenFile(const std::filesystem::path& file);
     static void CloseFile();
     // Quiet mode keeps stderr clean (tests, benchmarks); file and captures still get lines.
@@ -33,6 +40,21 @@ public:
 
     // Lines since the last call, for the headless driver.
     static std::vector<LogLine> TakeRecent();
+
+private:
+    static inline std::atomic<bool> s_Debug{false};
+};
+
+// Debug lines on while it lives (tests that assert them).
+class DebugLogScope {
+public:
+    DebugLogScope() : m_Was(Log::DebugEnabled()) { Log::SetDebugEnabled(true); }
+    ~DebugLogScope() { Log::SetDebugEnabled(m_Was); }
+    DebugLogScope(const DebugLogScope&) = delete;
+    DebugLogScope& operator=(const DebugLogScope&) = delete;
+
+private:
+    bool m_Was;
 };
 
 // Records every line written while it lives.
@@ -56,3 +78,9 @@ private:
 };
 
 }  // namespace engine
+
+// The text expression is evaluated only when debug lines are on.
+#define ENGINE_LOG_DEBUG(text)                                                         \
+    do {                                                                              \
+        if (::engine::Log::DebugEnabled()) ::engine::Log::Write(::engine::LogLevel::Debug, (text)); \
+    } while (0)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tasks/MainThreadQueue.h"
 
 namespace engine {
@@ -12,8 +14,13 @@ Runtime* g_Current = nullptr;
 }
 
 Runtime::Runtime() {
-    if (g_Current) Log::Error("A second Runtime was created; the first one stays current");
-    else g_Current = this;
+    if (g_Current) {
+        Log::Error("A second Runtime was created; the first one stays current");
+    } else {
+        g_Current = this;
+        // Work posted for an earlier world must not run in this one.
+        MainThreadQueue::Clear();
+    }
     SceneManager::state().active = Scene{};
     SceneManager::state().hasPending = false;
 }
@@ -30,7 +37,16 @@ Runtime::~Runtime() {
     m_Systems.clear();
     SceneManager::state().active = Scene{};
     SceneManager::state().hasPending = false;
-    if (g_Current == this) g_Current = nullptr;
+    if (g_Current == this) {
+        g_Current = nullptr;
+        // What outlives a world only by being global goes with it: the scene
+        // builders, the driver's sections and commands (they capture this
+        // world's objects) and continuations posted for it.
+        SceneManager::ClearRegistrations();
+        SceneManager::sceneLoaded().Clear();
+        Automation::Clear();
+        MainThreadQueue::Clear();
+    }
 }
 
 Runtime* Runtime::Current() { return g_Current; }
@@ -145,6 +161,8 @@ void Runtime::Frame(float unscaledDelta) {
     ForEachSystem(&RuntimeSystem::EndFrame);
     ProcessDestroyQueue();
     ApplyPendingSceneLoad();
+    // This frame's preference writes go to disk together, off this thread.
+    PlayerPrefs::Commit();
 }
 
 void Runtime::QueueDestroy(GameObject* object) {

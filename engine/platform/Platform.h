@@ -12,7 +12,7 @@ struct PlatformConfig {
     bool fullscreen = false;
     int width = 540;
     int height = 960;
-    std::string title = "Lucha Link";
+    std::string title;  // from the application
     float headlessFrameTime = 1.0f / 60;
 };
 

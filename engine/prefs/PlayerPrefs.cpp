@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -250,22 +253,43 @@ std::optional<fs::path> SetAside(const fs::path& file, std::string& error) {
     return target;
 }
 
-// Lock order: writeMutex, then cacheMutex. The cache changes only with both
-// held, so readers need just cacheMutex and never wait for a disk sync.
+// One key's state to commit: its value, or nothing for a deleted key.
+struct Row {
+    std::string key;
+    std::optional<Value> value;
+};
+
+// Lock order: lifeMutex, writeMutex, then cacheMutex. Callers change the
+// cache and mark keys dirty under cacheMutex only; the writer thread takes a
+// snapshot of the dirty keys (the whole cache after a wipe) and commits it in
+// one transaction under writeMutex, so no caller waits for a disk sync unless
+// it asks to (Flush). Each commit is the cache's state at one instant, so a
+// crash leaves the store as it was at some earlier moment, never a mixture.
 struct Store {
+    std::mutex lifeMutex;  // Open and Close
     std::mutex writeMutex;
     std::mutex cacheMutex;
     Cache cache;
     bool attached = false;  // Open called since the last Close
     fs::path path;
 
+    // Under cacheMutex.
+    KeySet dirty;              // keys whose cached state (value or absence) is not on disk
+    bool pendingWipe = false;  // a DeleteAll that has not reached the disk
+    bool stopWriter = false;
+    std::uint64_t doneSeq = 0;  // changes up to here have had their commit attempt
+    std::condition_variable wake;     // for the writer
+    std::condition_variable durable;  // for Flush
+    std::thread writer;
+    // Bumped under cacheMutex; read without it for the once-a-frame check.
+    std::atomic<std::uint64_t> changeSeq{0};
+    std::atomic<std::uint64_t> handedSeq{0};  // changes handed to the writer
+
     // Under writeMutex only.
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
-    KeySet unsaved;            // keys whose cached state (value or absence) is not on disk
-    bool pendingWipe = false;  // a DeleteAll that has not reached the disk
-    bool writeFailing = false;
+    std::atomic<bool> writeFailing{false};
 
     std::atomic<bool> memoryWarned{false};
 
@@ -282,21 +306,16 @@ struct Store {
         db = nullptr;
     }
 
-    // Writes one key's cached state. Returns an SQLite result code.
-    int WriteRow(std::string_view key) {
-        sqlite3_stmt* st = nullptr;
-        auto it = cache.find(key);
-        if (it == cache.end()) {
-            st = erase;
-            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        } else {
-            st = upsert;
-            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (const auto* i = std::get_if<std::int32_t>(&it->second)) {
+    // Writes one row. Returns an SQLite result code.
+    int WriteRow(const Row& row) {
+        sqlite3_stmt* st = row.value ? upsert : erase;
+        sqlite3_bind_text(st, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+        if (row.value) {
+            if (const auto* i = std::get_if<std::int32_t>(&*row.value)) {
                 sqlite3_bind_int(st, 2, *i);
             } else {
-                const std::string& s = std::get<std::string>(it->second);
-                sqlite3_bind_text(st, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+                const std::string& v = std::get<std::string>(*row.value);
+                sqlite3_bind_text(st, 2, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
             }
         }
         const int rc = sqlite3_step(st);
@@ -305,80 +324,133 @@ struct Store {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    // Commits the change to `key` together with whatever earlier failures
-    // left unsaved (a pending wipe rewrites the whole table), in one transaction.
-    void Persist(std::optional<std::string_view> key) {
-        if (!db) {
-            if (attached && key) MarkUnsaved(*key);
-            return;
-        }
-        int rc = SQLITE_OK;
-        const bool batch = pendingWipe || !unsaved.empty();
-        if (batch) rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (pendingWipe) {
-            if (rc == SQLITE_OK) rc = sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
-            for (auto it = cache.begin(); rc == SQLITE_OK && it != cache.end(); ++it) rc = WriteRow(it->first);
-        } else {
-            if (rc == SQLITE_OK && key) rc = WriteRow(*key);
-            for (auto it = unsaved.begin(); rc == SQLITE_OK && it != unsaved.end(); ++it) rc = WriteRow(*it);
-        }
-        if (rc == SQLITE_OK && batch) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    // One transaction; under writeMutex. False when it did not commit.
+    bool Commit(const std::vector<Row>& rows, bool wipe) {
+        if (!db) return false;
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (wipe && rc == SQLITE_OK) rc = sqlite3_exec(db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+        for (auto it = rows.begin(); rc == SQLITE_OK && it != rows.end(); ++it) rc = WriteRow(*it);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(db);
             if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            if (key) MarkUnsaved(*key);
-            if (!writeFailing) {
-                writeFailing = true;
+            if (!writeFailing.exchange(true))
                 Log::Error("PlayerPrefs: cannot write " + Describe(path) + ": " + message +
                            "; keeping preferences in memory");
-            }
-            return;
+            return false;
         }
-        if (writeFailing) {
-            writeFailing = false;
+        if (writeFailing.exchange(false))
             Log::Info("PlayerPrefs: writing to " + Describe(path) + " works again; unsaved preferences written");
+        return true;
+    }
+
+    // The writer thread: commits what it is handed, one transaction a batch.
+    void WriterLoop() {
+        std::unique_lock lock(cacheMutex);
+        for (;;) {
+            // Writes made away from a frame loop (tools, workers) are handed
+            // over by the timeout; a failing disk is retried only on a new write.
+            const bool handed = wake.wait_for(lock, std::chrono::milliseconds(50), [&] {
+                return stopWriter || handedSeq.load() > doneSeq;
+            });
+            if (!handed && (dirty.empty() && !pendingWipe)) continue;
+            if (!handed && writeFailing.load()) continue;
+            if (!handed) handedSeq.store(changeSeq.load());
+            if (handedSeq.load() <= doneSeq && stopWriter) return;
+            const std::uint64_t target = changeSeq.load();
+            const bool wipe = pendingWipe;
+            std::vector<Row> rows;
+            if (wipe) {
+                rows.reserve(cache.size());
+                for (const auto& [k, v] : cache) rows.push_back({k, v});
+            } else {
+                rows.reserve(dirty.size());
+                for (const std::string& k : dirty) {
+                    auto it = cache.find(k);
+                    rows.push_back({k, it == cache.end() ? std::nullopt : std::optional<Value>(it->second)});
+                }
+            }
+            KeySet batch;
+            batch.swap(dirty);
+            pendingWipe = false;
+            lock.unlock();
+            bool ok;
+            {
+                std::lock_guard write(writeMutex);
+                ok = Commit(rows, wipe);
+            }
+            lock.lock();
+            if (!ok) {
+                // Keys changed again meanwhile are already dirty; the rest return.
+                dirty.merge(batch);
+                pendingWipe = pendingWipe || wipe;
+            }
+            doneSeq = std::max(doneSeq, target);
+            durable.notify_all();
         }
-        unsaved.clear();
-        pendingWipe = false;
     }
 
-    void MarkUnsaved(std::string_view key) {
-        if (!unsaved.contains(key)) unsaved.emplace(key);
+    // Under cacheMutex: a changed key waits for the writer; any write also
+    // nudges a retry of what failed before.
+    void Changed(std::string_view key, bool changed) {
+        if (!attached) return;
+        if (changed && !dirty.contains(key)) dirty.emplace(key);
+        if (changed || !dirty.empty() || pendingWipe) changeSeq.fetch_add(1);
     }
 
-    // Applies `apply` (which edits the cache and tells whether anything
-    // changed) and persists the key.
-    template <class Apply>
-    void Change(std::string_view key, Apply&& apply) {
-        std::lock_guard write(writeMutex);
-        WarnIfMemoryOnly();
-        bool changed;
+    // Hands everything changed so far to the writer and waits for its commit.
+    bool Flush() {
+        std::unique_lock lock(cacheMutex);
+        if (!writer.joinable()) return dirty.empty() && !pendingWipe;
+        const std::uint64_t target = changeSeq.load();
+        if (handedSeq.load() < target) handedSeq.store(target);
+        wake.notify_one();
+        durable.wait(lock, [&] { return doneSeq >= target; });
+        return dirty.empty() && !pendingWipe;
+    }
+
+    void Hand() {
+        if (handedSeq.load(std::memory_order_relaxed) == changeSeq.load(std::memory_order_relaxed)) return;
+        std::lock_guard lock(cacheMutex);
+        handedSeq.store(changeSeq.load());
+        wake.notify_one();
+    }
+
+    std::size_t UnsavedCount() {
+        std::lock_guard lock(cacheMutex);
+        return dirty.size() + (pendingWipe ? 1 : 0);
+    }
+
+    void StartWriter() {
+        std::lock_guard lock(cacheMutex);
+        stopWriter = false;
+        writer = std::thread([this] { WriterLoop(); });
+    }
+
+    // Under lifeMutex: the last commit, then the writer stops and the file detaches.
+    void Close() {
+        Flush();
+        std::thread finished;
         {
             std::lock_guard lock(cacheMutex);
-            changed = apply();
+            stopWriter = true;
+            wake.notify_one();
+            finished.swap(writer);
         }
-        // An unchanged value is already on disk unless an earlier write failed.
-        if (!changed && !unsaved.contains(key)) return;
-        Persist(key);
-    }
-
-    std::size_t UnsavedCount() const { return unsaved.size() + (pendingWipe ? 1 : 0); }
-
-    void Close() {
-        if (db && UnsavedCount() > 0) {
-            Persist(std::nullopt);
-            if (UnsavedCount() > 0)
-                Log::Error("PlayerPrefs: " + std::to_string(UnsavedCount()) +
-                           " preferences could not be saved to " + Describe(path));
-        }
-        Detach();
+        if (finished.joinable()) finished.join();
+        std::lock_guard write(writeMutex);
         std::lock_guard lock(cacheMutex);
+        const std::size_t lost = dirty.size() + (pendingWipe ? 1 : 0);
+        if (db && lost > 0)
+            Log::Error("PlayerPrefs: " + std::to_string(lost) + " preferences could not be saved to " + Describe(path));
+        Detach();
         cache.clear();
         attached = false;
         path.clear();
-        unsaved.clear();
+        dirty.clear();
         pendingWipe = false;
         writeFailing = false;
+        stopWriter = false;
     }
 };
 
@@ -441,37 +513,42 @@ bool PlayerPrefs::HasKey(std::string_view key) {
 
 void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
     Store& s = S();
-    s.Change(key, [&] { return Put<std::int32_t>(s.cache, key, value); });
+    std::lock_guard lock(s.cacheMutex);
+    s.WarnIfMemoryOnly();
+    s.Changed(key, Put<std::int32_t>(s.cache, key, value));
 }
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     Store& s = S();
-    s.Change(key, [&] { return Put<std::string>(s.cache, key, value); });
+    std::lock_guard lock(s.cacheMutex);
+    s.WarnIfMemoryOnly();
+    s.Changed(key, Put<std::string>(s.cache, key, value));
 }
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
     Store& s = S();
-    s.Change(key, [&] {
-        auto it = s.cache.find(key);
-        if (it == s.cache.end()) return false;
-        s.cache.erase(it);
-        return true;
-    });
+    std::lock_guard lock(s.cacheMutex);
+    s.WarnIfMemoryOnly();
+    auto it = s.cache.find(key);
+    const bool changed = it != s.cache.end();
+    if (changed) s.cache.erase(it);
+    s.Changed(key, changed);
 }
 
 void PlayerPrefs::DeleteAll() {
     Store& s = S();
-    std::lock_guard write(s.writeMutex);
+    std::lock_guard lock(s.cacheMutex);
     s.WarnIfMemoryOnly();
-    {
-        std::lock_guard lock(s.cacheMutex);
-        s.cache.clear();
-    }
-    s.unsaved.clear();
+    s.cache.clear();
+    s.dirty.clear();
     if (!s.attached) return;
     s.pendingWipe = true;
-    s.Persist(std::nullopt);
+    s.changeSeq.fetch_add(1);
 }
+
+void PlayerPrefs::Commit() { S().Hand(); }
+
+bool PlayerPrefs::Flush() { return S().Flush(); }
 
 std::vector<std::string> PlayerPrefs::Keys() {
     Store& s = S();
@@ -488,8 +565,9 @@ std::vector<std::string> PlayerPrefs::Keys() {
 
 bool PlayerPrefs::Open(const std::filesystem::path& file) {
     Store& s = S();
-    std::lock_guard write(s.writeMutex);
+    std::lock_guard life(s.lifeMutex);
     s.Close();
+    std::lock_guard write(s.writeMutex);
     s.memoryWarned = false;
 
     OpenResult r;
@@ -532,16 +610,19 @@ bool PlayerPrefs::Open(const std::filesystem::path& file) {
             s.erase = erase.release();
         }
     }
-    std::lock_guard lock(s.cacheMutex);
-    s.cache = std::move(r.cache);
-    s.path = file;
-    s.attached = true;
+    {
+        std::lock_guard lock(s.cacheMutex);
+        s.cache = std::move(r.cache);
+        s.path = file;
+        s.attached = true;
+    }
+    if (s.db) s.StartWriter();
     return s.db != nullptr;
 }
 
 void PlayerPrefs::Close() {
     Store& s = S();
-    std::lock_guard write(s.writeMutex);
+    std::lock_guard life(s.lifeMutex);
     s.Close();
 }
 
@@ -557,10 +638,6 @@ std::filesystem::path PlayerPrefs::StorePath() {
     return s.path;
 }
 
-std::size_t PlayerPrefs::UnsavedCount() {
-    Store& s = S();
-    std::lock_guard write(s.writeMutex);
-    return s.UnsavedCount();
-}
+std::size_t PlayerPrefs::UnsavedCount() { return S().UnsavedCount(); }
 
 }  // namespace engine

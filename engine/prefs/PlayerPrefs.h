@@ -10,10 +10,16 @@ namespace engine {
 
 // Key-value preferences (32-bit ints and strings) kept in one SQLite file.
 //
-// Reads come from a cache filled at Open; each write is committed (its own
-// transaction, synchronous=FULL) before it returns, so a crash right after a
-// write loses nothing. One key holds one value: writing an int over a string
-// (or the reverse) replaces it, and reading the other type yields the default.
+// Reads come from a cache filled at Open; writes change the cache at once and
+// reach the disk on a writer thread, never stalling the caller: the frame's
+// end hands that frame's writes over (Commit) and they commit as one
+// transaction (synchronous=FULL). Flush waits until everything written so far
+// is on disk; the game calls it where a write must be acknowledged (exit,
+// going to the background, the driver's answers). A crash loses at most the
+// writes not yet committed and never leaves a mixture: the file holds the
+// cache's state at some earlier instant. One key holds one value: writing an
+// int over a string (or the reverse) replaces it, and reading the other type
+// yields the default.
 //
 // A file that is not a sound store is renamed aside (never deleted) and a fresh
 // one is started. A store that cannot be written keeps every value in memory,
@@ -47,8 +53,15 @@ public:
     static bool IsOpen();
     // The file named by the last Open, even if it could not be used; empty after Close.
     static std::filesystem::path StorePath();
-    // Keys whose latest value or deletion is not on disk yet (0 when healthy).
+    // Keys whose latest value or deletion is not on disk yet.
     static std::size_t UnsavedCount();
+
+    // Hands the writes made so far to the writer thread (once a frame);
+    // costs an atomic read when nothing was written.
+    static void Commit();
+    // Commits everything written so far and waits for the disk; true when
+    // nothing is left unsaved.
+    static bool Flush();
 };
 
 }  // namespace engine

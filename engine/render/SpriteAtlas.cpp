@@ -9,6 +9,33 @@
 #include "engine/render/TexturePages.h"
 
 namespace engine {
+namespace {
+// A field read as the index promises, or false when present with another type.
+bool ReadInt(const nlohmann::json& e, const char* key, int& out) {
+    auto it = e.find(key);
+    if (it == e.end()) return true;
+    // Bounded so that a region's far edge still fits an int.
+    if (!it->is_number_integer() || it->get<double>() < -1e9 || it->get<double>() > 1e9) return false;
+    out = it->get<int>();
+    return true;
+}
+bool ReadFloat(const nlohmann::json& e, const char* key, float& out) {
+    auto it = e.find(key);
+    if (it == e.end()) return true;
+    if (!it->is_number()) return false;
+    out = it->get<float>();
+    return true;
+}
+bool ReadFloats(const nlohmann::json& e, const char* key, float* out, size_t count) {
+    auto it = e.find(key);
+    if (it == e.end()) return true;
+    if (!it->is_array() || it->size() != count) return false;
+    for (const auto& v : *it)
+        if (!v.is_number()) return false;
+    for (size_t i = 0; i < count; ++i) out[i] = (*it)[i].get<float>();
+    return true;
+}
+}  // namespace
 
 SpriteAtlasPtr SpriteAtlas::Create(std::string name, TexturePtr texture, float pixelsPerUnit) {
     auto a = std::make_shared<SpriteAtlas>();
@@ -115,17 +142,28 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
         worlds.push_back(-1);
         languages.emplace_back();
     }
-    const float ppu = j.value("pixelsPerUnit", 100.0f);
+    float ppu = 100.0f;
+    if (!ReadFloat(j, "pixelsPerUnit", ppu)) {
+        Log::Error("Sprite atlas \"pixelsPerUnit\" is not a number: " + json.string());
+        return nullptr;
+    }
+    const auto sprites = j.find("sprites");
+    if (sprites != j.end() && !sprites->is_object()) {
+        Log::Error("Sprite atlas \"sprites\" is not an object: " + json.string());
+        return nullptr;
+    }
     SpriteAtlasPtr atlas = Create(json.stem().string(), pages.front(), ppu);
     atlas->m_Pages = pages;
     atlas->m_PageWorlds = worlds;
     atlas->m_PageLanguages = languages;
-    const auto sprites = j.find("sprites");
-    if (sprites == j.end() || !sprites->is_object()) return atlas;
+    if (sprites == j.end()) return atlas;
     for (auto it = sprites->begin(); it != sprites->end(); ++it) {
         const nlohmann::json& e = it.value();
-        if (!e.is_object()) continue;
-        const int pageIndex = IntField(e, "page", 0);
+        int pageIndex = 0;
+        if (!e.is_object() || !ReadInt(e, "page", pageIndex)) {
+            Log::Error("Sprite \"" + it.key() + "\" in " + json.string() + " is malformed; skipped");
+            continue;
+        }
         if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size())) {
             Log::Warning("Sprite \"" + it.key() + "\" names no page of " + json.string() + "; skipped");
             continue;
@@ -136,18 +174,19 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
         s.name = it.key();
         s.texture = tex;
         s.pixelsPerUnit = atlas->m_PixelsPerUnit;
-        s.rect = {IntField(e, "x", 0), IntField(e, "y", 0), IntField(e, "w", 0), IntField(e, "h", 0)};
+        float pivot[2] = {s.pivot.x, s.pivot.y};
+        if (!ReadInt(e, "x", s.rect.x) || !ReadInt(e, "y", s.rect.y) || !ReadInt(e, "w", s.rect.w) ||
+            !ReadInt(e, "h", s.rect.h) || !ReadFloats(e, "pivot", pivot, 2) ||
+            !ReadFloats(e, "border", s.border.data(), s.border.size())) {
+            Log::Error("Sprite \"" + s.name + "\" in " + json.string() + " is malformed; skipped");
+            continue;
+        }
+        s.pivot = {pivot[0], pivot[1]};
         if (s.rect.w <= 0 || s.rect.h <= 0 || s.rect.x < 0 || s.rect.y < 0 || s.rect.x + s.rect.w > tex->width() ||
             s.rect.y + s.rect.h > tex->height()) {
             Log::Warning("Sprite \"" + s.name + "\" lies outside its atlas image " + json.string() + "; skipped");
             continue;
         }
-        if (auto p = e.find("pivot"); p != e.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
-                                      (*p)[1].is_number())
-            s.pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
-        if (auto b = e.find("border"); b != e.end() && b->is_array() && b->size() == 4)
-            for (int i = 0; i < 4; ++i)
-                if ((*b)[i].is_number()) s.border[i] = (*b)[i].get<float>();
         atlas->Add(std::move(s));
     }
     return atlas;

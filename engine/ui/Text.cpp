@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 
@@ -68,15 +69,8 @@ Font* Font::Load(const std::filesystem::path& path) {
 
 Font* Font::Default() {
     static Font* font = [] {
-        static const char* kCandidates[] = {
-            "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Bold.otf",
-            "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-ExtraBold.otf",
-            "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf",
-            "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
-            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-        };
         std::error_code ec;
-        for (const char* c : kCandidates)
+        for (const std::filesystem::path& c : CurrentAppIdentity().fonts)
             if (std::filesystem::is_regular_file(c, ec)) return Load(c);
         Log::Error("No UI font found; texts will not show");
         return static_cast<Font*>(nullptr);

@@ -66,7 +66,7 @@ void AudioManager::Initialization() {
     StartRoutine(TickRoutine());
     for (std::string_view key : {PrefKeys::MutedMusic, PrefKeys::MutedSFX}) {
         if (engine::PlayerPrefs::HasKey(key))
-            engine::Log::Info("has key" + std::to_string(engine::PlayerPrefs::GetInt(key)));
+            ENGINE_LOG_DEBUG("has key" + std::to_string(engine::PlayerPrefs::GetInt(key)));
         else
             engine::PlayerPrefs::SetInt(key, 0);
     }

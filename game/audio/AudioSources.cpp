@@ -189,7 +189,7 @@ engine::Routine AudioSources::MusicEndCheck(std::uint8_t token, float wait) {
     // Music runs on the wall clock, not on the game's time scale.
     co_await engine::WaitForSecondsRealtime{wait};
     if (token != m_RoutineToken || m_CurrentActiveMusicSource == MusicID::None) co_return;
-    if (AudioManager* manager = AudioManager::Instance()) manager->MusicHasEnded(m_CurrentActiveMusicSource);
+    if (AudioManager* manager = AudioManager::TryInstance()) manager->MusicHasEnded(m_CurrentActiveMusicSource);
 }
 
 float AudioSources::GetTimeToWaitForMusicEnd(MusicID id, MusicSwitchType type) {
@@ -203,8 +203,8 @@ float AudioSources::GetTimeToWaitForMusicEnd(MusicID id, MusicSwitchType type) {
     const float c = m_MusicCompletionOffset;
     switch (type) {
         case MusicSwitchType::None:
-            engine::Log::Info("The track " + std::string(ToString(id)) + " has a main clip length of " + Num(L) + ", and does " +
-                              std::to_string(track->m_Rounds) + " with a fade duration of " + Num(D) + " and an offset of " + Num(O));
+            ENGINE_LOG_DEBUG("The track " + std::string(ToString(id)) + " has a main clip length of " + Num(L) + ", and does " +
+                            std::to_string(track->m_Rounds) + " with a fade duration of " + Num(D) + " and an offset of " + Num(O));
             return (L - c) + L * (R - 1) - D - O;
         case MusicSwitchType::Crossfade_Standard:
             return (L - c) + L * (R - 1) - D - O;

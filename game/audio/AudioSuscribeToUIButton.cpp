@@ -22,5 +22,5 @@ void AudioSuscribeToUIButton::OnDestroy() {
 float AudioSuscribeToUIButton::RandomPitch() { return 1.f + (engine::Random::Value() * 0.2f - 0.1f); }
 
 void AudioSuscribeToUIButton::Press() {
-    if (AudioManager* m = AudioManager::Instance()) m->PlaySFX(m_SFXID, m_RandomPitch ? RandomPitch() : 1.f);
+    if (AudioManager* m = AudioManager::TryInstance()) m->PlaySFX(m_SFXID, m_RandomPitch ? RandomPitch() : 1.f);
 }

@@ -14,12 +14,12 @@ void AudioUIToggleSubscriptor::InitToggle() {
         return;
     }
     m_ToggleHandle = m_toggle->onValueChanged.Add([this](bool isOn) { OnToggleChanged(isOn); });
-    if (AudioManager* m = AudioManager::Instance()) UpdateMuteState(m_isMusicToggle ? m->MutedMusic() : m->MutedSFX());
+    if (AudioManager* m = AudioManager::TryInstance()) UpdateMuteState(m_isMusicToggle ? m->MutedMusic() : m->MutedSFX());
     SubscribeEvents();
 }
 
 void AudioUIToggleSubscriptor::SubscribeEvents() {
-    AudioManager* m = AudioManager::Instance();
+    AudioManager* m = AudioManager::TryInstance();
     if (!m || m_MuteHandle) return;
     auto& ev = m_isMusicToggle ? m->OnMusicMute : m->OnSFXMute;
     m_MuteHandle = ev.Add([this](bool mute) { UpdateMuteState(mute); });
@@ -34,7 +34,7 @@ void AudioUIToggleSubscriptor::UnSubscribeEvents() {
 }
 
 void AudioUIToggleSubscriptor::OnToggleChanged(bool isOn) {
-    AudioManager* m = AudioManager::Instance();
+    AudioManager* m = AudioManager::TryInstance();
     if (!m) return;
     if (m_isMusicToggle) {
         if (isOn != m->MutedMusic()) m->SetMuteMusic(isOn);

@@ -10,8 +10,8 @@
 
 namespace BoardLinks {
 namespace {
-FightManager* Fight() { return FightManager::IsAlive() ? FightManager::Instance() : nullptr; }
-HudManager* Hud() { return HudManager::IsAlive() ? HudManager::Instance() : nullptr; }
+FightManager* Fight() { return FightManager::TryInstance(); }
+HudManager* Hud() { return HudManager::TryInstance(); }
 HUDCombosManager* Combos() { return HUDCombosManager::Instance(); }
 // The chain colour powerups show, kept here too for a board without a fight.
 int g_GlobalID = 0;

@@ -59,6 +59,6 @@ void LevelManager::FixedUpdate() {
     // A frame may hold several fixed steps; the press is one step's news.
     if (engine::Input::GetKeyDown(engine::KeyCode::P) && m_PauseKeyFrame != engine::Time::frameCount()) {
         m_PauseKeyFrame = engine::Time::frameCount();
-        engine::Log::Error("PAUSE");
+        ENGINE_LOG_DEBUG("PAUSE");
     }
 }

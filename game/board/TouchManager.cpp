@@ -79,7 +79,7 @@ void TouchManager::Update() {
         return;
     }
     const Vector3 mouse = engine::Input::mousePosition();
-    _touchPos = {mouse.x, mouse.y};
+    _touchPos = ClampToScreen({mouse.x, mouse.y});
     const Vector2 world = ScreenToWorld(_touchPos);
     _touchToWorldPos = {world.x, world.y, 0};
     if (engine::Input::GetMouseButton(0)) {
@@ -100,12 +100,29 @@ void TouchManager::SweepTo(Vector2 world) {
     }
     const Vector2 from = m_LastProbe;
     const float distance = Vector2::Distance(from, world);
-    const int steps = std::max(1, static_cast<int>(std::ceil(distance / kMaxProbeStep)));
+    const int steps = ProbeCount(distance);
     m_LastProbe = world;
+    m_LastSweepProbes = steps;
     for (int k = 1; k <= steps; ++k) {
         if (m_ForceEnd) break;
         CheckTouch(Vector2::Lerp(from, world, static_cast<float>(k) / static_cast<float>(steps)));
     }
+}
+
+int TouchManager::ProbeCount(float distance) {
+    if (!std::isfinite(distance) || distance <= 0) return 1;
+    const float steps = std::ceil(distance / kMaxProbeStep);
+    return steps >= static_cast<float>(kMaxProbes) ? kMaxProbes : std::max(1, static_cast<int>(steps));
+}
+
+// The driver and odd platforms may report any number; the board lies within
+// the frame, and a position outside it only ever meant its edge.
+Vector2 TouchManager::ClampToScreen(Vector2 p) {
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    const float x = std::isfinite(p.x) ? std::clamp(p.x, 0.f, std::max(w, 0.f)) : 0.f;
+    const float y = std::isfinite(p.y) ? std::clamp(p.y, 0.f, std::max(h, 0.f)) : 0.f;
+    return {x, y};
 }
 
 engine::BoxCollider2D* TouchManager::ColliderAt(Vector2 world) {

@@ -43,6 +43,12 @@ public:
     // The longest step between two examined pointer positions, in world
     // units: a quarter of a cell, so a fast swipe cannot skip one.
     static constexpr float kMaxProbeStep = 0.55f * 0.25f;
+    // Twice what a swipe corner to corner of the 7 x 7 board needs at that
+    // step; a longer jump (only ever off the board) is probed more coarsely.
+    static constexpr int kMaxProbes = 80;
+    static int ProbeCount(float distance);
+    static engine::Vector2 ClampToScreen(engine::Vector2 screen);
+    int m_LastSweepProbes = 0;  // probes of the last swipe step, for the driver and tests
 
     std::vector<engine::Transform*> m_ConnectingLines;
     std::vector<engine::SpriteRenderer*> m_LineImages;

@@ -14,7 +14,7 @@ nlohmann::json FightState() {
     if (!FightManager::IsAlive()) return nullptr;
     const FightManager* f = FightManager::Instance();
     const HUDCombosManager* combos = HUDCombosManager::Instance();
-    const HudManager* hud = HudManager::IsAlive() ? HudManager::Instance() : nullptr;
+    const HudManager* hud = HudManager::TryInstance();
     auto anim = [](const LuchadoresAnimation* a) -> nlohmann::json {
         if (!a) return nullptr;
         return LuchadoresAnimation::StateName(a->m_CurAnimationState);

@@ -28,7 +28,7 @@ using Zanel::Enums::eAnalyticsParameter;
 
 namespace {
 
-HudManager* Hud() { return HudManager::IsAlive() ? HudManager::Instance() : nullptr; }
+HudManager* Hud() { return HudManager::TryInstance(); }
 
 // A number's default text: whole numbers without decimals.
 std::string NumberText(float v) {
@@ -246,8 +246,8 @@ void FightManager::OnDefeatedOver(bool _isPlayer) {
     }
     const int w = CampaignID();
     SaveHelper::SetRoundProgress(w, m_PlayerID, m_Rounds + 1);
-    engine::Log::Info("RONDA GUARDADA ES" +
-                      std::to_string(SaveHelper::GetInt(SaveHelper::SaveKeys::ROUND_PROGRESS, m_PlayerID)));
+    // The value under the key just written, not the world-less ROUND_PROGRESS.
+    ENGINE_LOG_DEBUG("RONDA GUARDADA ES" + std::to_string(SaveHelper::GetRoundProgress(w, m_PlayerID)));
     const int reached = m_Rounds + 1;
     if (reached > SaveHelper::GetInt(SaveHelper::SaveKeys::COLOR_HIGHSCORE, m_PlayerID))
         SaveHelper::SetInt(SaveHelper::SaveKeys::COLOR_HIGHSCORE, m_PlayerID, reached);

@@ -18,7 +18,7 @@
 
 namespace {
 
-FightManager* Fight() { return FightManager::IsAlive() ? FightManager::Instance() : nullptr; }
+FightManager* Fight() { return FightManager::TryInstance(); }
 
 template <class T>
 T* At(const std::vector<T*>& v, int i) {
@@ -81,7 +81,7 @@ void HUDCombosManager::SetEnemyIndexIni(bool InGame) {
     if (e == g) e += 1;
     m_RandomEnemyIndex = e;
     GlobalPlayerID = p;
-    engine::Log::Info("ENEMYINDEX" + std::to_string(e));
+    ENGINE_LOG_DEBUG("ENEMYINDEX" + std::to_string(e));
     if (InRange(m_ComboIDs, m_EnemyIndex)) Ref(m_ComboIDs, m_EnemyIndex) = e;
     if ((InGame && PlayComboNumber == e) || e == p || e > 3) SetEnemyIndex(false);
 }
@@ -95,7 +95,7 @@ void HUDCombosManager::SetEnemyIndex(bool InGame) {
         if (InRange(m_ComboIDs, m_PlayerIndex)) Ref(m_ComboIDs, m_PlayerIndex) = p;
         m_RandomEnemyIndex = e;
         GlobalPlayerID = p;
-        engine::Log::Info("ENEMYINDEX" + std::to_string(e));
+        ENGINE_LOG_DEBUG("ENEMYINDEX" + std::to_string(e));
         if (InRange(m_ComboIDs, m_EnemyIndex)) Ref(m_ComboIDs, m_EnemyIndex) = e;
         again = (InGame && PlayComboNumber == e) || e == p;
         InGame = false;  // repeats are drawn without the in-game condition

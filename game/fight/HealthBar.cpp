@@ -46,12 +46,12 @@ void HealthBar::ResetBars() {
 }
 
 bool HealthBar::DoHitOnBar(float _hit, bool player_enemy, bool _enableTouch) {
-    FightManager* fight = FightManager::IsAlive() ? FightManager::Instance() : nullptr;
+    FightManager* fight = FightManager::TryInstance();
     const int h = fight ? ReadWholeNumber(player_enemy ? fight->m_CurrentEnemyHealth_txt : fight->m_CurrentPlayerHealth_txt)
                         : 0;
     // A missing or zero reference cannot be divided by: such a bar stays put.
     m_Percentage_MainBar = h != 0 ? _hit * 100.0f / static_cast<float>(h) : m_Percentage_MainBar;
-    engine::Log::Info("Vida" + std::to_string(m_Percentage_MainBar));
+    ENGINE_LOG_DEBUG("Vida" + std::to_string(m_Percentage_MainBar));
     m_UpdateBleedBar = true;
     m_BleedMultiplier = m_BleedDuration > 0 ? (m_Percentage_BleedBar + m_Percentage_MainBar) / m_BleedDuration : 1e6f;
     if (_enableTouch) {

@@ -32,9 +32,9 @@
 
 namespace {
 
-FightManager* Fight() { return FightManager::IsAlive() ? FightManager::Instance() : nullptr; }
-AudioManager* Audio() { return AudioManager::IsAlive() ? AudioManager::Instance() : nullptr; }
-AdsController* Ads() { return AdsController::IsAlive() ? AdsController::Instance() : nullptr; }
+FightManager* Fight() { return FightManager::TryInstance(); }
+AudioManager* Audio() { return AudioManager::TryInstance(); }
+AdsController* Ads() { return AdsController::TryInstance(); }
 
 void SetInput(bool on) {
     if (TouchManager* touch = TouchManager::Instance()) touch->m_IsActive = on;

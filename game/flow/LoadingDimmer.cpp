@@ -95,7 +95,7 @@ void LoadingDimmer::Forward() {
     FadeOutTo(NextSceneCases::MATCH3);
 }
 
-void LoadingDimmer::GoToStore() { engine::Log::Info("Hello"); }
+void LoadingDimmer::GoToStore() { ENGINE_LOG_DEBUG("Hello"); }
 
 std::string LoadingDimmer::SceneToGo() const {
     switch (m_Case) {

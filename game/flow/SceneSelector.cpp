@@ -3,14 +3,19 @@
 #include "engine/core/SceneManager.h"
 #include "game/flow/SceneNames.h"
 
-SceneSelector::SceneSelector() { _instance = this; }
+SceneSelector::SceneSelector() {
+    _instance = this;
+    SetCurrent(this);
+}
 
 SceneSelector::~SceneSelector() {
     if (_instance == this) _instance = nullptr;
+    ClearCurrent(this);
 }
 
 void SceneSelector::OnDestroy() {
     if (_instance == this) _instance = nullptr;
+    ClearCurrent(this);
 }
 
 void SceneSelector::GoToInterload(const std::string& sceneAfterInter) {

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/foundation/SceneFlow.h"
 
 // Remembers the scene to load after "Interloading" and carries the player's
 // selection (character, enemy, world) across scenes. Lives in the first scene
 // and persists.
-class SceneSelector : public engine::Component {
+class SceneSelector : public engine::Component, public SceneFlow {
 public:
     static SceneSelector* Instance() { return _instance; }
 
@@ -17,9 +18,9 @@ public:
     bool WantsUpdate() const override { return false; }
     void OnDestroy() override;
 
-    void GoToInterload(const std::string& sceneAfterInter);
+    void GoToInterload(const std::string& sceneAfterInter) override;
     void GoToScene();
-    bool IsOnGameplayScene() const;
+    bool IsOnGameplayScene() const override;
     void AdvanceToNextCampaign();
     void PowerUpsActivated();
 

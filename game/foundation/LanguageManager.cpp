@@ -5,12 +5,20 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/SystemLocale.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/SceneSelector.h"
+#include "game/foundation/SceneFlow.h"
 #include "game/foundation/PrefKeys.h"
 
 namespace {
 constexpr std::string_view kSelectedLangKey = PrefKeys::SelectedLang;
 constexpr const char* kTitleScreen = "TitleScreen";
+
+// A stored or chosen number outside the languages we have is damaged input:
+// the player reads English, never blank labels.
+LanguageManager::Lang Checked(int idx) {
+    if (idx >= 0 && idx <= static_cast<int>(LanguageManager::Lang::French)) return static_cast<LanguageManager::Lang>(idx);
+    engine::Log::Warning("Language " + std::to_string(idx) + " is not one we have; using English");
+    return LanguageManager::Lang::English;
+}
 }  // namespace
 
 void LanguageManager::Start() {
@@ -23,7 +31,7 @@ void LanguageManager::EnsureInitialized() {
     _initialized = true;
 
     SelectedLang = engine::PlayerPrefs::HasKey(kSelectedLangKey)
-                       ? static_cast<Lang>(engine::PlayerPrefs::GetInt(kSelectedLangKey))
+                       ? Checked(engine::PlayerPrefs::GetInt(kSelectedLangKey))
                        : GetDefaultLanguage();
     engine::Log::Info(SelectedLang == Lang::Español ? "ESPAÑOL" : "INGLES");
 
@@ -61,10 +69,10 @@ std::string LanguageManager::GetText(std::string_view key, int idx, bool useSuff
 }
 
 void LanguageManager::SelectLanguage(int idx) {
-    engine::PlayerPrefs::SetInt(kSelectedLangKey, idx);
-    SelectedLang = static_cast<Lang>(idx);
-    if (SceneSelector* selector = SceneSelector::Instance())
-        selector->GoToInterload(kTitleScreen);
+    SelectedLang = Checked(idx);
+    engine::PlayerPrefs::SetInt(kSelectedLangKey, static_cast<int>(SelectedLang));
+    if (SceneFlow* flow = SceneFlow::Current())
+        flow->GoToInterload(kTitleScreen);
     else if (engine::SceneManager::IsRegistered(kTitleScreen))
         engine::SceneManager::LoadScene(kTitleScreen);
 }

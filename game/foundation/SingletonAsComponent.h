@@ -13,12 +13,22 @@ class SingletonAsComponent : public engine::Component {
 public:
     static bool IsAlive() { return _instance != nullptr && _instance->_alive; }
 
+    // The one live instance, found as GetInstance finds it, or null: never
+    // makes one.
+    static T* TryInstance() {
+        if (IsAlive()) return _instance;
+        std::vector<T*> found = engine::FindObjectsOfType<T>(true);
+        if (found.size() != 1) return nullptr;
+        Cache(found.front());
+        return _instance;
+    }
+
     static T* GetInstance() {
         if (_instance && _instance->_alive) return _instance;
-        _instance = nullptr;
+        Cache(nullptr);
         std::vector<T*> found = engine::FindObjectsOfType<T>(true);
         if (found.size() == 1) {
-            _instance = found.front();
+            Cache(found.front());
             return _instance;
         }
         if (found.size() > 1) {
@@ -28,26 +38,38 @@ public:
         }
         engine::GameObject* go = engine::GameObject::Create(foundation::TypeNameOf<T>());
         if (!go) return nullptr;
-        _instance = go->AddComponent<T>();
+        Cache(go->AddComponent<T>());
         engine::DontDestroyOnLoad(go);
         return _instance;
     }
 
     static void SetInstance(engine::Component* value) {
-        T* typed = dynamic_cast<T*>(value);
-        _instance = typed;
+        Cache(dynamic_cast<T*>(value));
     }
 
 protected:
     SingletonAsComponent() : _alive(true) {}
+    // A component that never woke gets no OnDestroy, but may have been found
+    // and cached while inactive.
+    ~SingletonAsComponent() override {
+        if (_cachedBase == this) Cache(nullptr);
+    }
 
     void OnDestroy() override {
         _alive = false;
-        if (_instance == static_cast<T*>(this)) _instance = nullptr;
+        if (_cachedBase == this) Cache(nullptr);
     }
 
     bool _alive;
 
 private:
+    static void Cache(T* t) {
+        _instance = t;
+        _cachedBase = t;
+    }
+
     static inline T* _instance = nullptr;
+    // The cached instance as its base, so the destructor can compare without
+    // casting down to a type whose part is already gone.
+    static inline const SingletonAsComponent* _cachedBase = nullptr;
 };

@@ -2,11 +2,9 @@
 
 #include "engine/core/Automation.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/flow/SceneNames.h"
-#include "game/flow/SceneSelector.h"
+#include "game/foundation/SceneFlow.h"
 #include "game/foundation/Epoch.h"
 
 namespace {
@@ -14,8 +12,8 @@ namespace {
 constexpr const char* kStateSection = "timedPeriod";
 
 bool OnGameplayScene() {
-    if (SceneSelector* s = SceneSelector::Instance()) return s->IsOnGameplayScene();
-    return engine::SceneManager::GetActiveScene().name == SceneNames::kGameplay;
+    const SceneFlow* flow = SceneFlow::Current();
+    return flow && flow->IsOnGameplayScene();
 }
 
 nlohmann::json DriverError(const std::string& text) { return {{"ok", false}, {"error", text}}; }

@@ -59,7 +59,7 @@ void ConsumablePowerupButton::IsClicked() {
         if (ConsumablePowerupManager* manager = ConsumablePowerupManager::Instance()) manager->StartDrag(m_PowerupID);
         return;
     }
-    HudManager* hud = HudManager::IsAlive() ? HudManager::Instance() : nullptr;
+    HudManager* hud = HudManager::TryInstance();
     if (hud && hud->IsStoreOpen()) return;  // the release of the press that opened it
     if (StoreManager* store = StoreManager::Instance()) store->Start();
     if (hud) hud->OpenStore();

@@ -17,9 +17,10 @@ class Button;
 class HudAutomation : public engine::Component {
 public:
     // Roles the state section names, in its order.
-    static constexpr const char* kRoles[] = {"tutorialClose", "pause",   "continue", "restart",   "backToMenu",
-                                             "backToCampaign", "next",   "giveUp",   "openStore", "closeStore",
-                                             "ranking"};
+    static constexpr const char* kRoles[] = {
+        "tutorialClose", "pause",      "continue",   "restart",    "backToMenu", "backToCampaign",
+        "next",          "giveUp",     "openStore",  "closeStore", "mute",       "video",
+        "gameOverVideo", "popupVideo", "popupClose", "noVideoOk",  "ranking"};
 
     void Awake() override;
     void OnDestroy() override;

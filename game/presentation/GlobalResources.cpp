@@ -43,22 +43,53 @@ bool ReadJson(std::string_view relative, nlohmann::json& out) {
         return false;
     }
     out = nlohmann::json::parse(in, nullptr, false);
-    if (out.is_discarded()) {
-        engine::Log::Error("GlobalResources: " + path.string() + " is not valid JSON");
+    if (out.is_discarded() || !out.is_object()) {
+        engine::Log::Error("GlobalResources: " + path.string() + " is not a valid JSON object");
         return false;
     }
     return true;
 }
 
-std::vector<GlobalResources::ElementAnimation> ReadAnimations(const nlohmann::json& list) {
+std::string StringOr(const nlohmann::json& j, const char* field, std::string fallback = "") {
+    auto it = j.find(field);
+    if (it == j.end()) return fallback;
+    if (it->is_string()) return it->get<std::string>();
+    engine::Log::Error(std::string("GlobalResources: \"") + field + "\" is not a string");
+    return fallback;
+}
+
+// An animation is a name and frames of a sprite id and a time; one written
+// otherwise is reported and left out rather than stopping the load.
+bool ReadAnimation(const nlohmann::json& a, GlobalResources::ElementAnimation& anim) {
+    if (!a.is_object() || !a.contains("name") || !a["name"].is_string()) return false;
+    anim.m_AnimationName = a["name"].get<std::string>();
+    auto frames = a.find("frames");
+    if (frames == a.end()) return true;
+    if (!frames->is_array()) return false;
+    for (const auto& f : *frames) {
+        if (!f.is_object() || !f.contains("id") || !f["id"].is_string()) return false;
+        auto time = f.find("time");
+        if (time != f.end() && !time->is_number()) return false;
+        anim.m_AnimationFrames.push_back({f["id"].get<std::string>(), time == f.end() ? 0.0f : time->get<float>()});
+    }
+    return true;
+}
+
+std::vector<GlobalResources::ElementAnimation> ReadAnimations(const nlohmann::json& tables, const char* field) {
     std::vector<GlobalResources::ElementAnimation> out;
-    if (!list.is_array()) return out;
-    for (const auto& a : list) {
+    auto list = tables.find(field);
+    if (list == tables.end()) return out;
+    if (!list->is_array()) {
+        engine::Log::Error(std::string("GlobalResources: \"") + field + "\" is not a list");
+        return out;
+    }
+    for (const auto& a : *list) {
         GlobalResources::ElementAnimation anim;
-        anim.m_AnimationName = a.value("name", "");
-        for (const auto& f : a.value("frames", nlohmann::json::array()))
-            anim.m_AnimationFrames.push_back({f.value("id", ""), f.value("time", 0.0f)});
-        out.push_back(std::move(anim));
+        if (ReadAnimation(a, anim)) {
+            out.push_back(std::move(anim));
+        } else {
+            engine::Log::Error(std::string("GlobalResources: an entry of \"") + field + "\" is malformed and was skipped");
+        }
     }
     return out;
 }
@@ -209,11 +240,11 @@ bool GlobalResources::LoadSceneData(engine::Transform* effectParent) {
     if (ReadJson("atlas/tables.json", tables)) {
         m_PowerupNames = ReadStrings(tables, "powerupNames");
         m_LuchadorNames = ReadStrings(tables, "luchadorNames");
-        m_ElementAnimations = ReadAnimations(tables.value("elementAnimations", nlohmann::json::array()));
-        m_LuchadorAnimations = ReadAnimations(tables.value("luchadorAnimations", nlohmann::json::array()));
-        if (const auto* s = byName(tables.value("emptySprite", ""))) m_ElementsEmpty = s;
-        m_ElementLine = byName(tables.value("elementLine", ""));
-        m_ElementBadLine = byName(tables.value("elementBadLine", ""));
+        m_ElementAnimations = ReadAnimations(tables, "elementAnimations");
+        m_LuchadorAnimations = ReadAnimations(tables, "luchadorAnimations");
+        if (const auto* s = byName(StringOr(tables, "emptySprite"))) m_ElementsEmpty = s;
+        m_ElementLine = byName(StringOr(tables, "elementLine"));
+        m_ElementBadLine = byName(StringOr(tables, "elementBadLine"));
     } else {
         ok = false;
     }

@@ -81,7 +81,7 @@ void LuchadoresAnimation::DoIdle() { ChangeAnimation(AS::IDLE); }
 
 void LuchadoresAnimation::NumberReto(int _reto) {
     m_RetoAnim = _reto;
-    engine::Log::Info("Color" + std::to_string(_reto));
+    ENGINE_LOG_DEBUG("Color" + std::to_string(_reto));
 }
 
 int LuchadoresAnimation::DoHit(Delegates::VoidVoid _del, int _chainLength, int, bool _isEnemy) {
@@ -93,7 +93,7 @@ int LuchadoresAnimation::DoHit(Delegates::VoidVoid _del, int _chainLength, int, 
             break;
         }
 
-    FightManager* fight = FightManager::IsAlive() ? FightManager::Instance() : nullptr;
+    FightManager* fight = FightManager::TryInstance();
     const bool showFx = !_isEnemy && fight && fight->m_RetoResolvedFX;
     int fxID = -1;
     switch (m_RetoAnim) {
@@ -173,7 +173,7 @@ void LuchadoresAnimation::DoDefeated(Delegates::VoidVoid _delDefeatEnd, Delegate
     OnDefeatEnd = std::move(_delDefeatEnd);
     m_DoSomethingAtDefeatEnd = static_cast<bool>(OnDefeatEnd);
     m_IsSquashed = _hitID == 3;
-    engine::Log::Info("Derrotado");
+    ENGINE_LOG_DEBUG("Derrotado");
 }
 
 engine::Routine LuchadoresAnimation::MakeASound(float delay, int kind) {
@@ -365,7 +365,7 @@ const engine::Sprite* LuchadoresAnimation::CachedSprite(int state, int frame, in
 void LuchadoresAnimation::UpdateSprite() {
     if (!m_Image) return;
     BuildSpriteCache();
-    if (m_CurAnimationState == AS::SLIMED) engine::Log::Info("RETONUMBER" + std::to_string(m_RetoSlime));
+    if (m_CurAnimationState == AS::SLIMED) ENGINE_LOG_DEBUG("RETONUMBER" + std::to_string(m_RetoSlime));
     if (IsHitMove(m_CurAnimationState) && CurrentCampaign() == 2) engine::Log::Info("2");
     if (const engine::Sprite* s = CachedSprite(static_cast<int>(m_CurAnimationState), m_AnimationFrameIndex, m_RetoSlime))
         m_Image->SetSprite(s);

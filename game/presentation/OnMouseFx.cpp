@@ -32,7 +32,7 @@ void OnMouseFx::Update() {
         engine::ParticleSystem* effect = gr ? gr->GetParticle(kHoverEffect) : nullptr;
         if (gr && effect == gr->m_ElementsEmptyParticle) effect = nullptr;  // never copy the empty effect
         Fx_Manager::PlayAt(particles, effect, kHoverEffect);
-        engine::Log::Info("Encima");
+        ENGINE_LOG_DEBUG("Encima");
     } else if (m_WasOver && particles) {
         particles->Stop();
     }

@@ -214,10 +214,12 @@ void BuildMainLayer(Built& b, engine::GameObject* canvasGo) {
     Outlined(Label("Plus", videoGo->transform(), {11, 0}, {24, 20}, "+3", 12, kGold));
     video->gameObject()->AddComponent<videoads_button>()->m_Button = video;
     video->onClick.Add([hud] { hud->RewardVideoClick(); });
+    b.driver->AddButton("video", video);
 
     engine::ui::Button* mute = IconButton("MuteButton", canvas, {1, 1}, {-6, -100}, 30, "Btn_MusicNSounds", "");
     hud->m_AudioBtn = mute->gameObject()->GetComponent<engine::ui::Image>();
     mute->onClick.Add([hud] { hud->MuteUnmute(); });
+    b.driver->AddButton("mute", mute);
 
     engine::GameObject* coinsGo = Anchored("CoinsButton", canvas, {1, 1}, {-42, -103}, {62, 24});
     auto* coinsBg = coinsGo->AddComponent<engine::ui::Image>();
@@ -545,6 +547,7 @@ void BuildEndScreens(Built& b) {
                                                    Tr("WatchVideo", 0, "WATCH VIDEO"), 12);
             Picture("Icon", video->transform(), {-70, 0}, {22, 22}, "icon_video");
             video->onClick.Add([hud] { hud->GoToGameOverPopup(); });
+            b.driver->AddButton("gameOverVideo", video);
         }
         return g;
     };
@@ -574,6 +577,8 @@ void BuildEndScreens(Built& b) {
     });
     engine::ui::Button* close = TextButton("Close", card, {0, -76}, {120, 30}, "button_grey", Tr("Close", 0, "CLOSE"), 13);
     close->onClick.Add([hud] { hud->CloseGameOverPopup(); });
+    b.driver->AddButton("popupVideo", watch);
+    b.driver->AddButton("popupClose", close);
 }
 
 void BuildNoVideo(Built& b) {
@@ -586,6 +591,7 @@ void BuildNoVideo(Built& b) {
                   Tr("NoVideo", 0, "No video available right now. Try again later."), 13, kInk));
     engine::ui::Button* ok = TextButton("Ok", card, {0, -52}, {110, 32}, "button_blue", Tr("Ok", 0, "OK"), 14);
     ok->onClick.Add([hud] { hud->CloseVideoAdHolder(); });
+    b.driver->AddButton("noVideoOk", ok);
     hud->VideoAds_Holder = canvasGo;
     canvasGo->SetActive(false);
 }

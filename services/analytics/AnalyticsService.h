@@ -27,16 +27,25 @@ public:
 
 // The embedded service: appends one JSON object per event to a file,
 // {"time": <unix seconds>, "event": name[, "params": {param: value}]}.
-// An event the file cannot take is dropped (LogEvent answers false).
+// The caller only queues the line; a thread of its own writes and flushes
+// it, so no gameplay frame waits for the disk. A file that cannot be opened
+// or written makes LogEvent answer false (from the next event on, for a
+// failure found while writing). The destructor writes every queued line.
 class JsonLinesAnalytics : public AnalyticsService {
 public:
     explicit JsonLinesAnalytics(std::filesystem::path file);
+    ~JsonLinesAnalytics() override;
+    JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
+    JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
     bool LogEvent(std::string_view name, const std::optional<Parameter>& parameter) override;
     const std::filesystem::path& file() const { return m_File; }
+    // Waits until every queued line is written (tests, shutdown).
+    void Flush();
 
 private:
+    struct Writer;
     std::filesystem::path m_File;
-    std::mutex m_Mutex;
+    std::unique_ptr<Writer> m_Writer;
 };
 
 // Keeps every event in memory (tests).

@@ -7,7 +7,7 @@ using app::ParseCommandLine;
 TEST(CommandLine, ParsesEveryOption) {
     auto r = ParseCommandLine({"--headless", "--seed", "42", "--data-dir", "/tmp/d", "--scene", "Gameplay", "--script", "-",
                                "--screenshot", "out.png", "--seconds", "2.5", "--size", "720x1280", "--assets", "a",
-                               "--config", "c.json", "--fullscreen"});
+                               "--config", "c.json", "--fullscreen", "--verbose"});
     ASSERT_EQ(r.error, "");
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -22,6 +22,7 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(o.height, 1280);
     EXPECT_EQ(o.assetsDir, "a");
     EXPECT_EQ(o.configFile, "c.json");
+    EXPECT_TRUE(o.verbose);
 }
 
 TEST(CommandLine, RejectsBadInputWithAClearReason) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Config.h"
 
 TEST(Config, ReadsDottedPathsWithDefaultsAndEnvironmentOverrides) {
@@ -22,6 +23,17 @@ TEST(Config, ReadsDottedPathsWithDefaultsAndEnvironmentOverrides) {
     EXPECT_EQ(engine::Config::EnvironmentName("ads.appKey"), "LUCHA_ADS_APPKEY");
     setenv("LUCHA_ADS_APPKEY", "from-env", 1);
     EXPECT_EQ(engine::Config::GetString("ads.appKey"), "from-env");
+    // The prefix is the application's: the engine has none of its own.
+    const engine::AppIdentity game = engine::CurrentAppIdentity();
+    engine::AppIdentity other = game;
+    other.environmentPrefix = "OTHER_";
+    engine::SetAppIdentity(other);
+    EXPECT_EQ(engine::Config::EnvironmentName("ads.appKey"), "OTHER_ADS_APPKEY");
+    EXPECT_NE(engine::Config::GetString("ads.appKey"), "from-env");
+    other.environmentPrefix.clear();
+    engine::SetAppIdentity(other);
+    EXPECT_EQ(engine::Config::EnvironmentName("ads.appKey"), "") << "no prefix, no overrides";
+    engine::SetAppIdentity(game);
     unsetenv("LUCHA_ADS_APPKEY");
 
     engine::Config::Set(nlohmann::json::array());  // a non-object is no configuration

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/DataDirLock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,6 +97,33 @@ TEST(DriverSmoke, ACorruptSaveIsSetAsideAndTheGameStarts) {
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().starts_with("prefs.db.corrupt")) ++setAside;
     EXPECT_EQ(setAside, 1);
+    fs::remove_all(dir);
+}
+
+// A second copy on a data folder in use says so, exits non-zero and leaves
+// the folder as it found it.
+TEST(DriverSmoke, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    fs::path dir = FreshDir("second");
+    engine::DataDirLock running;
+    std::string error;
+    ASSERT_TRUE(running.Acquire(dir, "lucha-link.lock", error)) << error;
+    const std::string cmd = std::string("\"") + LUCHA_BINARY + "\" --headless --data-dir \"" + dir.string() +
+                            "\" --assets \"" + LUCHA_ASSET_DIR + "\" --script - < /dev/null 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(out.find("already running with the data folder"), std::string::npos) << out;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename(), "lucha-link.lock") << "the second copy made " << entry.path();
+
+    running.Release();
+    RunResult r = RunGame("{\"cmd\":\"quit\"}\n", dir);
+    EXPECT_EQ(r.exitCode, 0) << "free again once the first copy has gone";
     fs::remove_all(dir);
 }
 

@@ -109,9 +109,23 @@ TEST_F(HeadlessDriverTest, ASectionCannotReplaceTheDriversOwnKeys) {
     engine::Automation::AddStateSection("time", [] { return json{{"remaining", 5}}; });
     engine::LogCapture log;
     json state = driver.Handle(R"({"cmd":"state"})")["state"];
-    engine::Automation::RemoveStateSection("time");
     EXPECT_TRUE(state["time"].is_number());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "state section 'time' clashes"));
+}
+
+// A subsystem may register commands (even replace the running one) while a
+// command runs; the running handler must outlive the table's change.
+TEST_F(HeadlessDriverTest, ACommandThatGrowsTheCommandTableFinishes) {
+    engine::Automation::AddCommand("grow", [tag = std::string("grown by a running command")](const json&) {
+        for (int i = 0; i < 64; ++i)
+            engine::Automation::AddCommand("extra" + std::to_string(i), [](const json&) { return json{{"ok", true}}; });
+        engine::Automation::AddCommand("grow", [](const json&) { return json{{"ok", false}}; });
+        return json{{"ok", true}, {"tag", tag}};
+    });
+    json answer = driver.Handle(R"({"cmd":"grow"})");
+    EXPECT_EQ(answer["tag"], "grown by a running command");
+    EXPECT_EQ(driver.Handle(R"({"cmd":"grow"})")["ok"], false) << "the new handler answers next time";
+    EXPECT_EQ(driver.Handle(R"({"cmd":"extra63"})")["ok"], true);
 }
 
 TEST_F(HeadlessDriverTest, PrefsRoundTripThroughTheStore) {

@@ -91,6 +91,7 @@ TEST_F(AudioManagerTest, InitializationReadsTheStoredMuteKeys) {
         engine::PlayerPrefs::Close();
         if (c.music >= 0) engine::PlayerPrefs::SetInt("MutedMusic", c.music);
         if (c.sfx >= 0) engine::PlayerPrefs::SetInt("MutedSFX", c.sfx);
+        engine::DebugLogScope debug;
         engine::LogCapture cap;
         Init();
         EXPECT_EQ(m->MutedMusic(), c.mutedMusic);

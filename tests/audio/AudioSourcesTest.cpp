@@ -265,6 +265,7 @@ TEST_F(AudioSourcesTest, EndOfTrackWaitFollowsTheSwitchType) {
                    Case{static_cast<MusicSwitchType>(7), 0.f}}) {
         EXPECT_NEAR(s->GetTimeToWaitForMusicEnd(MusicID::Menu_Intro, c.type), c.wait, 1e-3) << ToString(c.type);
     }
+    engine::DebugLogScope debug;
     engine::LogCapture cap;
     s->GetTimeToWaitForMusicEnd(MusicID::Menu_Intro, MusicSwitchType::None);
     EXPECT_TRUE(cap.Contains("The track Menu_Intro has a main clip length of 30, and does 2 with a fade duration of 2 and an offset of 0.5"));

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
@@ -152,6 +154,27 @@ TEST_F(ChainTest, AFastSwipeDoesNotSkipTheCellsItCrosses) {
     EXPECT_EQ(touch->m_LinesInUse, 3);
     Release({3, 2});
     EXPECT_EQ(Destroyed(), 4);
+}
+
+// The driver accepts any number as a pointer position: a far-off one must
+// cost a bounded number of probes and leave the board playable.
+TEST_F(ChainTest, AFarOffPointerCostsBoundedProbesAndTheBoardStillPlays) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector2 farOff[] = {{1e9f, 1e9f}, {-1e9f, 5}, {5, -3e38f}, {inf, inf}, {std::nanf(""), 0}};
+    for (const Vector2& p : farOff) {
+        Paint({{0, 2}, {1, 2}}, 0);
+        Press({0, 2});
+        engine::Input::QueuePointerMove(p);
+        Frames(1);
+        EXPECT_GE(touch->m_LastSweepProbes, 1) << p.x << "," << p.y;
+        EXPECT_LE(touch->m_LastSweepProbes, TouchManager::kMaxProbes) << p.x << "," << p.y;
+        engine::Input::QueuePointer(false, p);
+        Frames(1);
+        EXPECT_TRUE(ElementGrid::m_SelectedElements.empty());
+    }
+    Paint({{0, 2}, {1, 2}, {2, 2}}, 0);
+    Drag({{0, 2}, {1, 2}, {2, 2}});
+    EXPECT_EQ(Destroyed(), 3);
 }
 
 TEST_F(ChainTest, ASwipeAcrossOtherColoursEndsTheChain) {

@@ -10,6 +10,7 @@ TEST(LevelManagerPauseKey, LogsOncePerPressAndPausesNothing) {
     engine::Input::Reset();
     runtime.Frame(1.0f / 60);
     LevelManager level;
+    engine::DebugLogScope debug;
     engine::LogCapture log;
 
     engine::Input::QueueKey(engine::KeyCode::P, true);
@@ -17,7 +18,7 @@ TEST(LevelManagerPauseKey, LogsOncePerPressAndPausesNothing) {
     level.FixedUpdate();
     level.FixedUpdate();  // a second fixed step of the same frame
     EXPECT_EQ(log.Count("PAUSE"), 1);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "PAUSE"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "PAUSE"));
     EXPECT_FALSE(level.m_Paused);
 
     runtime.Frame(1.0f / 60);

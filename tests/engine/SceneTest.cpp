@@ -18,7 +18,6 @@ protected:
         });
         SceneManager::RegisterScene("Beta", [](const engine::Scene&) { GameObject::Create("Menu")->AddComponent<Probe>(); });
     }
-    void TearDown() override { SceneManager::ClearRegistrations(); }
 
     static Strings RootNames() {
         Strings names;

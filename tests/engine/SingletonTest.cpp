@@ -20,7 +20,6 @@ class SingletonTest : public EngineTest {
 protected:
     // The cached instance is a process-wide static; start each test clean.
     void SetUp() override { TestManager::SetInstance(nullptr); }
-    void TearDown() override { engine::SceneManager::ClearRegistrations(); }
 };
 
 TEST_F(SingletonTest, NoneMakesAPersistentObjectNamedAfterTheType) {

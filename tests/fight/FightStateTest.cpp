@@ -2,6 +2,8 @@
 // countdown and the end of a fight.
 #include "tests/fight/FightFixture.h"
 
+#include "engine/core/Log.h"
+
 #include "game/foundation/SaveHelper.h"
 
 namespace fighttest {
@@ -97,9 +99,13 @@ TEST_F(FightFixture, WinningARoundStoresProgressRecordsAndAnalytics) {
         SaveHelper::SetInt(Keys::COLOR_HIGHSCORE, 0, c.storedHighscore);
         fight->m_Rounds = c.round;
         const int before = hud->m_FightOverCount;
+        engine::DebugLogScope debug;
+        engine::LogCapture log;
         fight->OnDefeatedOver(false);
         EXPECT_TRUE(fight->m_FightResolved);
         EXPECT_EQ(SaveHelper::GetRoundProgress(1, 0), c.round + 1);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "RONDA GUARDADA ES" + std::to_string(c.round + 1)))
+            << "the line reports the key just written";
         EXPECT_EQ(SaveHelper::GetInt(Keys::COLOR_HIGHSCORE, 0), c.highscoreAfter);
         EXPECT_EQ(hud->m_FightOverCount - before, c.fightOver ? 1 : 0);
         if (c.fightOver) {

@@ -112,6 +112,28 @@ TEST_F(LanguageTest, DefaultFollowsTheSystemOnlyForSpanishAndTheStoredChoiceWins
     }
 }
 
+// A damaged stored language reads as English everywhere (labels fetched by
+// number included), with a warning, rather than as blank or error texts.
+TEST_F(LanguageTest, AStoredLanguageOutsideTheThreeReadsAsEnglish) {
+    for (int stored : {3, 7, -1, 1 << 30}) {
+        engine::PlayerPrefs::Close();
+        engine::PlayerPrefs::SetInt("SelectedLang", stored);
+        engine::LogCapture cap;
+        engine::Runtime rt;
+        LanguageManager* lm = MakeManager(rt, SampleUnits());
+        EXPECT_EQ(lm->SelectedLang, Lang::English) << stored;
+        EXPECT_TRUE(cap.Contains(engine::LogLevel::Warning, "Language " + std::to_string(stored))) << stored;
+        EXPECT_EQ(lm->GetText("Two", 1, false), "two") << stored;
+        EXPECT_EQ(lm->GetText("MaxRound", 0, true), "<BEST ROUND: ") << stored;
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("SelectedLang"), stored) << "the save is left as it was";
+    }
+    engine::Runtime rt;
+    LanguageManager* lm = MakeManager(rt, SampleUnits());
+    lm->SelectLanguage(9);
+    EXPECT_EQ(lm->SelectedLang, Lang::English);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("SelectedLang", -1), 0) << "a bad choice is never stored";
+}
+
 TEST_F(LanguageTest, ChosenLanguageIsStoredAndSurvivesARestart) {
     engine::SetSystemLanguageOverride(std::string("fr"));
     {

@@ -18,7 +18,6 @@ protected:
         });
         SceneManager::RegisterScene("PhysicsEmpty", [](const engine::Scene&) {});
     }
-    void TearDown() override { SceneManager::ClearRegistrations(); }
 
     void Load(const char* name) {
         SceneManager::LoadScene(name);

@@ -88,6 +88,7 @@ TEST_F(PlayerPrefsStore, ContractHoldsFromCacheAndAfterReopen) {
         SCOPED_TRACE("from the cache");
         ExpectContract();
     }
+    EXPECT_TRUE(PlayerPrefs::Flush());
     EXPECT_EQ(PlayerPrefs::UnsavedCount(), 0u);
     PlayerPrefs::Close();
     EXPECT_FALSE(PlayerPrefs::IsOpen());
@@ -143,8 +144,9 @@ TEST_F(PlayerPrefsStore, WritesFromManyThreadsAllReachTheFile) {
     EXPECT_EQ(PlayerPrefs::GetInt("shared"), kPerTask - 1);
 }
 
-// A child writes and acknowledges each write on a pipe; it is killed at a
-// random moment. Every acknowledged write must be in the file afterwards.
+// A child writes, flushes and acknowledges each write on a pipe, as the
+// driver does; it is killed at a random moment. Every acknowledged write must
+// be in the file afterwards.
 TEST_F(PlayerPrefsStore, AcknowledgedWritesSurviveSigkill) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -164,6 +166,7 @@ TEST_F(PlayerPrefsStore, AcknowledgedWritesSurviveSigkill) {
                 PlayerPrefs::SetInt("n" + std::to_string(i), i);
                 PlayerPrefs::SetString("s" + std::to_string(i), "value " + std::to_string(i));
                 PlayerPrefs::SetInt("counter", i);
+                if (!PlayerPrefs::Flush()) ::_exit(5);
                 if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(4);
             }
             ::_exit(0);
@@ -330,6 +333,7 @@ TEST_F(PlayerPrefsStore, FullDiskKeepsValuesAndCatchesUpWhenSpaceReturns) {
         PlayerPrefs::DeleteKey("before");
         PlayerPrefs::SetInt("before", 6);
         PlayerPrefs::SetInt("counted", 2);
+        check(!PlayerPrefs::Flush(), 32);
         check(PlayerPrefs::GetString("during") == big && PlayerPrefs::GetInt("before") == 6 &&
                   PlayerPrefs::GetInt("counted") == 2,
               1);
@@ -338,6 +342,7 @@ TEST_F(PlayerPrefsStore, FullDiskKeepsValuesAndCatchesUpWhenSpaceReturns) {
 
         ::setrlimit(RLIMIT_FSIZE, &old);
         PlayerPrefs::SetInt("after", 3);
+        check(PlayerPrefs::Flush(), 64);
         check(PlayerPrefs::UnsavedCount() == 0, 8);
         check(cap.Contains(LogLevel::Info, "works again"), 16);
         ::_exit(failures);  // no Close: the catch-up write alone must have saved everything

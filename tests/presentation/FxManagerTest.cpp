@@ -147,6 +147,7 @@ TEST_F(FxTest, PreviewObjectPlaysGroupsAndSparklesUnderThePointer) {
     for (int i = 0; i < 9; ++i) total += A(i)->childCount();
     EXPECT_EQ(total, 7);
 
+    engine::DebugLogScope debug;
     engine::LogCapture cap;
     engine::Input::QueuePointerMove({270, 480});  // the screen's centre: over the preview at the origin
     engine::Input::BeginFrame();

@@ -131,11 +131,6 @@ protected:
         Frame();
         return ads;
     }
-    void TearDown() override {
-        engine::Automation::RemoveStateSection("store");
-        engine::Automation::RemoveStateSection("ads");
-        AdsTest::TearDown();
-    }
     std::string Countdown() {
         auto* t = engine::GameObject::Find("HouseAdvert/Card/CountdownBubble/Countdown")->GetComponent<engine::ui::Text>();
         return t->text;
@@ -248,8 +243,6 @@ TEST_F(AdsTest, StartUpInstallsThePersistentManagersAndTheirState) {
     EXPECT_EQ(state["ads"]["pauseRemaining"], 900);
     EXPECT_EQ(state["store"]["points"], 0);
     EXPECT_FALSE(state["timedPeriod"]["active"].get<bool>());
-    engine::Automation::RemoveStateSection("store");
-    engine::Automation::RemoveStateSection("ads");
 }
 
 TEST_F(AdsTest, AdvertButtonStates) {

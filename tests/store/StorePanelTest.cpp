@@ -219,8 +219,6 @@ TEST_F(StorePanelTest, DriverStateReadsTheStore) {
     EXPECT_FALSE(s["shown"].get<bool>());
     m_Panel.store->ShowStore(true);
     EXPECT_TRUE(engine::Automation::CollectState()["store"]["shown"].get<bool>());
-    engine::Automation::RemoveStateSection("store");
-    engine::Automation::RemoveStateSection("ads");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/foundation/Epoch.h"
+#include "game/flow/SceneSelector.h"
 #include "game/foundation/TimeSingleton.h"
 
 namespace {
@@ -26,6 +27,10 @@ protected:
         Epoch::SetUtcSource([this] { return static_cast<std::int64_t>(m_Clock); });
         engine::SceneManager::RegisterScene("Gameplay", [](const engine::Scene&) {});
         engine::SceneManager::RegisterScene("TitleScreen", [](const engine::Scene&) {});
+        // The flow that tells the clock whether the match is on, as in the game.
+        engine::GameObject* flow = engine::GameObject::Create("SceneSelector");
+        flow->AddComponent<SceneSelector>();
+        engine::DontDestroyOnLoad(flow);
     }
     void TearDown() override {
         Epoch::SetUtcSource({});
