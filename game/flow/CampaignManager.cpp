@@ -30,7 +30,7 @@ namespace {
 constexpr const char* kMuteSprites[3] = {"Btn_MusicNSounds", "Btn_MuteMusic", "Btn_MuteAll"};
 enum WarnKind : unsigned { kWarnPlayer = 1, kWarnBelts = 2, kWarnRounds = 4 };
 
-AudioManager* Audio() { return AudioManager::IsAlive() ? AudioManager::Instance() : nullptr; }
+AudioManager* Audio() { return AudioManager::TryInstance(); }
 
 const engine::Sprite* SpriteNamed(std::string_view name) {
     const GlobalResources* gr = GlobalResources::Instance();

@@ -20,7 +20,8 @@ nlohmann::json TitleState() {
     if (!title || !g_Driver) return nullptr;
     const SceneSelector* s = SceneSelector::Instance();
     const ChooseYourCharacter* panel = g_Driver->m_Panel;
-    const int language = LanguageManager::IsAlive() ? static_cast<int>(LanguageManager::Instance()->SelectedLang) : 0;
+    const LanguageManager* languages = LanguageManager::TryInstance();
+    const int language = languages ? static_cast<int>(languages->SelectedLang) : 0;
     return {{"hasChosen", panel && panel->m_HasChosen},
             {"chosenLuchador", panel ? panel->m_ChosenLuchador : 0},
             {"playerID", s ? s->m_PlayerID : 0},

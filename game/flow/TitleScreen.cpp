@@ -19,7 +19,7 @@ using Zanel::Enums::eAnalyticsParameter;
 
 namespace {
 
-AudioManager* Audio() { return AudioManager::IsAlive() ? AudioManager::Instance() : nullptr; }
+AudioManager* Audio() { return AudioManager::TryInstance(); }
 
 const engine::Sprite* SpriteNamed(const char* name) {
     const GlobalResources* gr = GlobalResources::Instance();
