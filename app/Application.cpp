@@ -21,6 +21,8 @@
 #include "game/audio/AudioManager.h"
 #include "game/flow/InitializerScene.h"
 #include "game/store/StoreServices.h"
+#include "game/accounts/AccountServices.h"
+#include "game/accounts/AccountSystems.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/SceneRegistry.h"
 
@@ -157,6 +159,8 @@ bool Application::Init() {
     m_Runtime->ApplyPendingSceneLoad();
     // The services the store and adverts speak to, chosen by the configuration.
     StoreServices::InstallPersistentManagers(m_Config);
+    // Who the player is online: the account services and controllers.
+    Zanel::Auth::InstallAccountSystems(m_Config, m_DataDir);
     return true;
 }
 
@@ -244,6 +248,7 @@ int Application::RunDemo() {
 
 void Application::Shutdown() {
     m_Runtime.reset();
+    AccountServices::Shutdown();
     m_Platform.reset();
     engine::PlayerPrefs::Close();
     engine::Log::CloseFile();

@@ -5,6 +5,7 @@
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
+#include "game/scenes/LoginScene.h"
 #include "game/flow/FlowState.h"
 
 namespace scenes {
@@ -16,8 +17,9 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene(SceneNames::kInterloading, BuildInterloadingScene);
     RegisterGalleryScene();
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
+    SceneManager::RegisterScene(SceneNames::kLoginScreen, BuildLoginScene);
     // PLACEHOLDER: these scenes are built by later work; until then each shows its name.
-    for (const char* name : {SceneNames::kLoginScreen, SceneNames::kTitleScreen, SceneNames::kCampaignScreen})
+    for (const char* name : {SceneNames::kTitleScreen, SceneNames::kCampaignScreen})
         SceneManager::RegisterScene(name, BuildPlaceholderScene);
 }
 

@@ -1,0 +1,98 @@
+#include "game/accounts/AccountServices.h"
+
+#include <chrono>
+
+#include "engine/core/Config.h"
+#include "engine/core/Log.h"
+#include "game/accounts/FirebaseGlobals.h"
+#include "game/accounts/PlaceholderAuthService.h"
+#include "game/accounts/SandboxSocialService.h"
+#include "services/apple/AppleSignInService.h"
+#include "services/backend/AuthService.h"
+#include "services/backend/DatabaseService.h"
+#include "services/backend/LocalDatabaseService.h"
+#include "services/social/GraphSocialService.h"
+
+namespace {
+
+struct Holder {
+    std::unique_ptr<services::backend::AuthService> auth;
+    std::unique_ptr<services::backend::DatabaseService> database;
+    std::unique_ptr<services::social::SocialService> social;
+    std::unique_ptr<services::apple::AppleSignInService> apple;
+};
+
+Holder& H() {
+    static Holder h;
+    return h;
+}
+
+}  // namespace
+
+void AccountServices::Install(const nlohmann::json& config, const std::filesystem::path& dataDir) {
+    Zanel::Auth::FirebaseGlobals::Configure(config);
+    // PLACEHOLDER until the backend factory is merged: the auth service is a
+    // device-only stand-in and the database is always the local cloud.db.
+    // With the factory these two lines become
+    //   auth = services::backend::BackendServices::CreateAuthService(config, dataDir);
+    //   database = services::backend::BackendServices::CreateDatabaseService(config, dataDir, auth.get());
+    const std::string authKind = engine::Config::StringIn(config, "auth.implementation", "local");
+    const std::string dbKind = engine::Config::StringIn(config, "database.implementation", "local");
+    if (authKind != "local" || dbKind != "local")
+        engine::Log::Warning("Only the local auth and database services are available in this build; using them");
+    std::unique_ptr<services::backend::AuthService> auth = std::make_unique<PlaceholderAuthService>();
+    std::unique_ptr<services::backend::DatabaseService> database =
+        std::make_unique<services::backend::LocalDatabaseService>(dataDir);
+    Install(std::move(auth), std::move(database), CreateSocialService(config), CreateAppleService(config));
+}
+
+void AccountServices::Install(std::unique_ptr<services::backend::AuthService> auth,
+                              std::unique_ptr<services::backend::DatabaseService> database,
+                              std::unique_ptr<services::social::SocialService> social,
+                              std::unique_ptr<services::apple::AppleSignInService> apple) {
+    Shutdown();
+    Holder& h = H();
+    h.auth = std::move(auth);
+    h.database = std::move(database);
+    h.social = std::move(social);
+    h.apple = std::move(apple);
+}
+
+void AccountServices::Shutdown() {
+    Holder& h = H();
+    h.social.reset();
+    h.apple.reset();
+    h.database.reset();
+    h.auth.reset();
+}
+
+services::backend::AuthService* AccountServices::Auth() { return H().auth.get(); }
+services::backend::DatabaseService* AccountServices::Database() { return H().database.get(); }
+services::social::SocialService* AccountServices::Social() { return H().social.get(); }
+services::apple::AppleSignInService* AccountServices::Apple() { return H().apple.get(); }
+
+std::unique_ptr<services::social::SocialService> AccountServices::CreateSocialService(const nlohmann::json& config) {
+    const std::string kind = engine::Config::StringIn(config, "social.implementation", "sandbox");
+    if (kind == "graph") {
+        services::social::GraphSocialService::Settings s;
+        s.appId = engine::Config::StringIn(config, "social.graph.appId", "");
+        s.clientToken = engine::Config::StringIn(config, "social.graph.clientToken", "");
+        s.baseUrl = engine::Config::StringIn(config, "social.graph.baseUrl", s.baseUrl);
+        s.timeout = std::chrono::milliseconds(
+            static_cast<long long>(engine::Config::NumberIn(config, "social.graph.timeoutSeconds", 15) * 1000));
+        auto graph = std::make_unique<services::social::GraphSocialService>(s);
+        SandboxSocialService::AttachDeviceCodeDialog(*graph);
+        return graph;
+    }
+    if (kind != "sandbox") engine::Log::Warning("Unknown social service '" + kind + "'; using the sandbox");
+    SandboxSocialService::Settings s;
+    s.fail = engine::Config::BoolIn(config, "social.sandbox.fail", s.fail);
+    return std::make_unique<SandboxSocialService>(s);
+}
+
+std::unique_ptr<services::apple::AppleSignInService> AccountServices::CreateAppleService(const nlohmann::json& config) {
+    const std::string kind = engine::Config::StringIn(config, "apple.implementation", "unsupported");
+    if (kind != "unsupported")
+        engine::Log::Warning("Unknown Sign in with Apple service '" + kind + "'; this platform has none");
+    return std::make_unique<services::apple::UnsupportedAppleSignIn>();
+}
