@@ -1,6 +1,7 @@
 #include "game/accounts/AuthSystem.h"
 
 #include <array>
+#include <chrono>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -307,7 +308,11 @@ void AuthSystem::PlayOffline() {
 }
 
 void AuthSystem::Update() {
-    const float dt = engine::Time::unscaledDeltaTime();
+    // Network waits are measured on the wall clock: a headless run may step
+    // game time far faster than any server answers.
+    const auto now = std::chrono::steady_clock::now();
+    const float dt = m_LastUpdate ? std::chrono::duration<float>(now - *m_LastUpdate).count() : 0.0f;
+    m_LastUpdate = now;
     if (m_TaskFlag_UserDataLoaded.TryTake()) {
         FirebaseUserConnection* c = FirebaseUserConnection::Instance();
         if (m_Pending == Pending::ReadData && c) {

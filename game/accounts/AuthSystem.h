@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -105,7 +107,8 @@ private:
     void GoToTitle();
 
     Pending m_Pending = Pending::None;
-    float m_PendingTime = 0;
+    float m_PendingTime = 0;  // wall-clock seconds
+    std::optional<std::chrono::steady_clock::time_point> m_LastUpdate;
     bool m_AutoSignIn = false;     // the start-up sign-in of a returning player
     int m_ReadAttempts = 0;
     float m_RetryWait = 0;         // seconds before the next read attempt

@@ -55,6 +55,20 @@ LogInPopup* LogInPopup::Build(engine::Transform* parent) {
     return popup;
 }
 
+LogInPopup* LogInPopup::Wire(engine::ui::Button* logInButton, engine::Transform* canvas) {
+    LogInPopup* popup = Build(canvas);
+    if (!logInButton) return popup;
+    AuthSystem* a = AuthSystem::Instance();
+    logInButton->interactable = a && a->IsAnonAuth() && a->IsFirebaseLoggedIn() && !a->IsOffline();
+    logInButton->onClick.Add([popup, logInButton] {
+        logInButton->interactable = false;
+        popup->Show();
+    });
+    popup->OnPopupClosed.Add([logInButton] { logInButton->interactable = true; });
+    popup->OnAuthFailed.Add([logInButton] { logInButton->interactable = true; });
+    return popup;
+}
+
 void LogInPopup::OnDestroy() { Unsubscribe(); }
 
 void LogInPopup::Show() {

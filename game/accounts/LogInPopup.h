@@ -8,6 +8,7 @@ class GameObject;
 class Transform;
 }  // namespace engine
 namespace engine::ui {
+class Button;
 class RectTransform;
 }
 
@@ -34,6 +35,10 @@ public:
     // buttons "<parent>/LogInPopup/Card/Facebook", ".../Card/Close" and
     // "<parent>/LogInPopupError/Card/Close".
     static LogInPopup* Build(engine::Transform* parent);
+    // The title screen's wiring in one call: builds the pop-up under `canvas`,
+    // opens it from `logInButton` (interactive only for an anonymous player
+    // signed in) and enables the button again when the pop-up is closed.
+    static LogInPopup* Wire(engine::ui::Button* logInButton, engine::Transform* canvas);
 
     bool WantsUpdate() const override { return false; }
     void OnDestroy() override;

@@ -6,6 +6,7 @@
 #include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/LoginScene.h"
+#include "game/scenes/TitleLogIn.h"
 #include "game/flow/FlowState.h"
 
 namespace scenes {
@@ -19,7 +20,8 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
     SceneManager::RegisterScene(SceneNames::kLoginScreen, BuildLoginScene);
     // PLACEHOLDER: these scenes are built by later work; until then each shows its name.
-    for (const char* name : {SceneNames::kTitleScreen, SceneNames::kCampaignScreen})
+    SceneManager::RegisterScene(SceneNames::kTitleScreen, BuildTitlePlaceholderWithLogIn);
+    for (const char* name : {SceneNames::kCampaignScreen})
         SceneManager::RegisterScene(name, BuildPlaceholderScene);
 }
 
