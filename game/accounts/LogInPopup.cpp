@@ -17,18 +17,18 @@ LogInPopup* LogInPopup::Build(engine::Transform* parent) {
     auto* popup = root->AddComponent<LogInPopup>();
     popup->m_RootObj = root;
     Blocker("Backdrop", root->transform(), {0.03f, 0.02f, 0.07f, 0.7f});
-    engine::Transform* card = Panel("Card", root->transform(), {0, 0}, {290, 300}, "panel")->transform();
-    Panel("Header", card, {0, 128}, {250, 56}, "panel_header")->raycastTarget = false;
+    engine::Transform* card = accountui::Panel("Card", root->transform(), {0, 0}, {290, 300}, "panel")->transform();
+    accountui::Panel("Header", card, {0, 128}, {250, 56}, "panel_header")->raycastTarget = false;
     Label("Title", card, {0, 130}, {230, 40}, accountui::Tr("SaveProgressTitle", "SAVE YOUR PROGRESS"), 16)
         ->gameObject()->AddComponent<engine::ui::Outline>()->effectColor = kInk;
-    Panel("Belt", card, {0, 62}, {120, 60}, "login_belt")->raycastTarget = false;
+    accountui::Panel("Belt", card, {0, 62}, {120, 60}, "login_belt")->raycastTarget = false;
     Label("Text", card, {0, 4}, {250, 56},
           accountui::Tr("SaveProgressText", "Link an account to keep your belts and scores on any device."), 13, kInk);
-    engine::ui::Button* fb = TextButton("Facebook", card, {0, -64}, {230, 44}, "login_facebook",
+    engine::ui::Button* fb = accountui::TextButton("Facebook", card, {0, -64}, {230, 44}, "login_facebook",
                                         accountui::Tr("ContinueWithFacebook", "Continue with Facebook"), 14);
-    engine::ui::Button* apple = TextButton("Apple", card, {0, -64}, {230, 44}, "login_apple",
+    engine::ui::Button* apple = accountui::TextButton("Apple", card, {0, -64}, {230, 44}, "login_apple",
                                            accountui::Tr("ContinueWithApple", "Sign in with Apple"), 14);
-    engine::ui::Button* close = TextButton("Close", card, {0, -120}, {130, 38}, "button_grey",
+    engine::ui::Button* close = accountui::TextButton("Close", card, {0, -120}, {130, 38}, "button_grey",
                                            accountui::Tr("Close", "CLOSE"), 14);
     fb->onClick.Add([popup] { popup->Handle_OnContinueWithFacebookClick(); });
     apple->onClick.Add([popup] { popup->Handle_OnContinueWithAppleClick(); });
@@ -42,12 +42,12 @@ LogInPopup* LogInPopup::Build(engine::Transform* parent) {
     engine::GameObject* error = engine::ui::CreateUIObject("LogInPopupError", parent);
     Rect(error)->Stretch();
     Blocker("Backdrop", error->transform(), {0.03f, 0.02f, 0.07f, 0.7f});
-    engine::Transform* ecard = Panel("Card", error->transform(), {0, 0}, {270, 190}, "panel")->transform();
-    Panel("Icon", ecard, {0, 52}, {48, 48}, "login_error_icon")->raycastTarget = false;
+    engine::Transform* ecard = accountui::Panel("Card", error->transform(), {0, 0}, {270, 190}, "panel")->transform();
+    accountui::Panel("Icon", ecard, {0, 52}, {48, 48}, "login_error_icon")->raycastTarget = false;
     Label("Text", ecard, {0, 2}, {240, 48},
           accountui::Tr("LinkError", "Could not link the account. You are still playing as a guest."), 13, kInk);
     engine::ui::Button* eclose =
-        TextButton("Close", ecard, {0, -58}, {120, 38}, "button_red", accountui::Tr("Ok", "OK"), 14);
+        accountui::TextButton("Close", ecard, {0, -58}, {120, 38}, "button_red", accountui::Tr("Ok", "OK"), 14);
     eclose->onClick.Add([popup] { popup->Handle_OnErrorCloseClick(); });
     popup->m_ErrorPopupObj = error;
     error->SetActive(false);

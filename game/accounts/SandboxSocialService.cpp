@@ -99,17 +99,17 @@ SocialAccountDialog* SocialAccountDialog::Create() {
     auto* dialog = canvasGo->AddComponent<SocialAccountDialog>();
     engine::Transform* root = canvasGo->transform();
     Blocker("Backdrop", root, {0.03f, 0.02f, 0.07f, 0.75f});
-    engine::Transform* card = Panel("Card", root, {0, 0}, {280, 250}, "panel")->transform();
-    Panel("Badge", card, {0, 100}, {44, 44}, "login_social_badge")->raycastTarget = false;
+    engine::Transform* card = accountui::Panel("Card", root, {0, 0}, {280, 250}, "panel")->transform();
+    accountui::Panel("Badge", card, {0, 100}, {44, 44}, "login_social_badge")->raycastTarget = false;
     dialog->m_Title = Label("Title", card, {0, 66}, {260, 28}, "", 20, kInk);
     dialog->m_Note = Label("Note", card, {0, 36}, {250, 34}, "", 12, {0.35f, 0.25f, 0.4f, 1});
     dialog->m_Code = Label("Code", card, {0, -4}, {250, 40}, "", 24, {0.2f, 0.3f, 0.65f, 1});
     dialog->m_FirstName = accountui::Field("FirstName", card, {0, -4}, {220, 40},
                                            accountui::Tr("FirstNamePlaceholder", "First name"),
                                            engine::ui::InputField::ContentType::Name, 20);
-    engine::ui::Button* confirm = TextButton("Confirm", card, {62, -84}, {112, 40}, "button_green",
+    engine::ui::Button* confirm = accountui::TextButton("Confirm", card, {62, -84}, {112, 40}, "button_green",
                                              accountui::Tr("Ok", "OK"), 15);
-    engine::ui::Button* cancel = TextButton("Cancel", card, {-62, -84}, {112, 40}, "button_grey",
+    engine::ui::Button* cancel = accountui::TextButton("Cancel", card, {-62, -84}, {112, 40}, "button_grey",
                                             accountui::Tr("Cancel", "CANCEL"), 15);
     confirm->onClick.Add([dialog] { dialog->Confirm(); });
     cancel->onClick.Add([dialog] { dialog->Cancel(); });

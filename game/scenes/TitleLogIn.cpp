@@ -12,7 +12,7 @@ namespace scenes {
 void BuildTitlePlaceholderWithLogIn(const engine::Scene& scene) {
     BuildPlaceholderScene(scene);
     engine::GameObject* canvas = engine::ui::CreateCanvas("TitleLogIn", 10);
-    engine::ui::Button* button = storeui::TextButton("LogInButton", canvas->transform(), {0, -200}, {170, 44},
+    engine::ui::Button* button = accountui::TextButton("LogInButton", canvas->transform(), {0, -200}, {170, 44},
                                                      "login_facebook", accountui::Tr("LogIn", "LOG IN"), 15);
     Zanel::Auth::LogInPopup::Wire(button, canvas->transform());
 }

@@ -24,6 +24,7 @@ void DrawPowerup(cairo_t* cr, double R, int type, int frame, bool selected, bool
 void AddBoardSprites(AtlasDef& board);
 void AddHudSprites(AtlasDef& hud);
 void AddUiSprites(AtlasDef& ui);
+void AddLoginSprites(AtlasDef& login);
 void AddCampaignSprites(AtlasDef& campaign);
 void AddFxSprites(AtlasDef& fx);
 void AddPlaceSprites(AtlasDef& places);
