@@ -235,6 +235,7 @@ void AuthSystem::Handle_OnAuthFailed_Apple() {
 void AuthSystem::ConnectionProblem(const std::string& why) {
     m_Pending = Pending::None;
     m_RetryWait = 0;
+    m_RetryScheduled = false;
     m_LastError = why;
     if (OnLoginFailed.HasSubscribers()) {
         OnLoginFailed.Invoke();
@@ -252,6 +253,7 @@ void AuthSystem::StartRead(Pending which) {
     m_Pending = which;
     m_PendingTime = 0;
     m_RetryWait = 0;
+    m_RetryScheduled = false;
     FirebaseUserConnection* connection = FirebaseUserConnection::Instance();
     if (!connection) {
         ReadFailed("no cloud connection");
@@ -274,10 +276,11 @@ void AuthSystem::ReadFailed(const std::string& why) {
         ConnectionProblem(why);
         return;
     }
-    m_RetryWait = kBackoff[static_cast<std::size_t>(m_ReadAttempts)];
+    m_RetryWait = kBackoff[static_cast<std::size_t>(m_ReadAttempts)] * m_BackoffScale;
+    m_RetryScheduled = true;
     ++m_ReadAttempts;
-    engine::Log::Warning("A cloud read failed (" + why + "); retrying in " + std::to_string(static_cast<int>(m_RetryWait)) +
-                         " s");
+    engine::Log::Warning("A cloud read failed (" + why + "); retrying in " +
+                         std::to_string(static_cast<int>(kBackoff[static_cast<std::size_t>(m_ReadAttempts - 1)])) + " s");
     m_Pending = which;
     m_PendingTime = 0;
 }
@@ -328,20 +331,20 @@ void AuthSystem::Update() {
         }
     }
     if (m_Pending == Pending::None) return;
-    if (m_RetryWait > 0) {
+    if (m_RetryScheduled) {
         m_RetryWait -= dt;
         if (m_RetryWait <= 0) StartRead(m_Pending);
         return;
     }
     m_PendingTime += dt;
     if (m_Pending == Pending::SignIn) {
-        if (m_AutoSignIn && m_PendingTime >= kSignInTimeout) {
+        if (m_AutoSignIn && m_PendingTime >= m_SignInTimeout) {
             Unsubscribe();
             m_AuthWith_Anon = m_AuthWith_Facebook = m_AuthWith_Apple = false;
             engine::Log::Warning("AUTH FAILED >>>>>>>  no answer within 10 s");
             ConnectionProblem("no answer from the sign-in service");
         }
-    } else if (m_PendingTime >= kReadTimeout) {
+    } else if (m_PendingTime >= m_ReadTimeout) {
         ReadFailed("no answer from the database");
     }
 }

@@ -26,6 +26,10 @@ public:
     static constexpr float kSignInTimeout = 10.0f;
     static constexpr float kReadTimeout = 10.0f;
     static constexpr int kReadRetries = 4;  // after waits of 1, 2, 4 and 8 s
+    // The waits above, as used (tests shorten them).
+    float m_SignInTimeout = kSignInTimeout;
+    float m_ReadTimeout = kReadTimeout;
+    float m_BackoffScale = 1.0f;
 
     Delegate_OnLoginEvent OnLoginComplete;
     Delegate_OnLoginEvent OnLoginFailed;
@@ -77,7 +81,7 @@ public:
     void PlayOffline();
     bool IsOffline() const { return m_Offline; }
     // A sign-in or a cloud read is in progress.
-    bool IsPending() const { return m_Pending != Pending::None || m_RetryWait > 0; }
+    bool IsPending() const { return m_Pending != Pending::None; }
     const std::string& LastError() const { return m_LastError; }
     // The profile and score of the signed-in player are loaded.
     bool IsReady() const { return m_Ready; }
@@ -112,6 +116,7 @@ private:
     bool m_AutoSignIn = false;     // the start-up sign-in of a returning player
     int m_ReadAttempts = 0;
     float m_RetryWait = 0;         // seconds before the next read attempt
+    bool m_RetryScheduled = false;
     bool m_OfflineChoice = false;
     bool m_Offline = false;
     bool m_Ready = false;
