@@ -276,10 +276,12 @@ TEST_F(AccountsTest, IdsThatAreNotDatabaseKeysAreNeverUsedInAPath) {
     engine::PlayerPrefs::SetInt("LogInType", 2);
     SaveHelper::SetInt(SaveHelper::SaveKeys::IS_ADULT, 1);
     Start();
+    ASSERT_TRUE(RunUntil([this] { return Scene() == "TitleScreen"; }));
     auth->anonymousUid = "bad/../id";
     system()->OnLoginSceneStart();
     ASSERT_TRUE(RunUntil([this] { return system()->OfflineChoicePending(); }));
-    EXPECT_TRUE(Cloud("").is_null());
+    EXPECT_EQ(Cloud("users_data").size(), 1u);  // anon-1's only
+    EXPECT_EQ(Cloud("users_scores").size(), 1u);
     EXPECT_NE(connection()->m_DEBUG_RESULT.find("invalid user id"), std::string::npos);
 }
 
