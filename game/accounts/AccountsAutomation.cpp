@@ -167,6 +167,18 @@ json CloudSet(const json& c) {
     return json{{"ok", true}};
 }
 
+// Waits (up to 10 s of real time) until the instance has answered every
+// request so far, so that the next step sees the answers.
+json CloudFlush(const json& c) {
+    json req = c;
+    if (!req.contains("instance")) req["instance"] = "main";
+    req["path"] = "";
+    std::string path, error;
+    auto instance = Target(req, path, error);
+    if (!instance) return Fail("cloud_flush " + error);
+    return json{{"ok", true}, {"flushed", instance->Flush(std::chrono::seconds(10))}};
+}
+
 json TypeText(const json& c) {
     auto p = c.find("path");
     auto t = c.find("text");
@@ -190,6 +202,7 @@ void AccountsAutomation::Register() {
     engine::Automation::AddCommand("type_text", TypeText);
     engine::Automation::AddCommand("cloud_get", CloudGet);
     engine::Automation::AddCommand("cloud_set", CloudSet);
+    engine::Automation::AddCommand("cloud_flush", CloudFlush);
 }
 
 }  // namespace Zanel::Auth

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tasks/MainThreadQueue.h"
+#include "game/accounts/AccountServices.h"
 #include "game/accounts/AppleAuthController.h"
 #include "game/accounts/FacebookAuthController.h"
 #include "game/accounts/FirebaseAuthController.h"
@@ -18,6 +19,7 @@
 #include "game/flow/SceneNames.h"
 #include "game/flow/SceneSelector.h"
 #include "game/foundation/SaveHelper.h"
+#include "services/social/SocialService.h"
 
 namespace Zanel::Auth {
 namespace {
@@ -336,7 +338,9 @@ void AuthSystem::Update() {
         if (m_RetryWait <= 0) StartRead(m_Pending);
         return;
     }
-    m_PendingTime += dt;
+    services::social::SocialService* social = AccountServices::Social();
+    const bool playerTurn = m_AuthWith_Facebook && social && social->IsWaitingForPlayer();
+    if (!playerTurn) m_PendingTime += dt;
     if (m_Pending == Pending::SignIn) {
         if (m_AutoSignIn && m_PendingTime >= m_SignInTimeout) {
             Unsubscribe();

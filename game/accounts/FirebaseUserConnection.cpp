@@ -132,7 +132,8 @@ void FirebaseUserConnection::UpdateUserData(const std::string& _userID, const st
 
 void FirebaseUserConnection::UpdateUserScore(int _score, int _playerID, int _campaignID) {
     if (!m_UserScore) m_UserScore = std::make_unique<UserScore>();
-    m_UserScore->SetScore(_score, _playerID, _campaignID);
+    // The local copy follows the cloud record: it only grows.
+    if (_score > m_UserScore->GetScore(_playerID, _campaignID)) m_UserScore->SetScore(_score, _playerID, _campaignID);
     UpdateUserScore(m_UserScore->Serialize());
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UI.h"
 #include "game/accounts/AccountUi.h"
 #include "game/store/StoreUi.h"
@@ -16,8 +17,14 @@ SandboxSocialService::~SandboxSocialService() {
 
 void SandboxSocialService::Init(InitCallback onInitialized, HideCallback onHideGame) {
     m_Initialized = true;
+    m_FirstName = engine::PlayerPrefs::GetString(kFirstNameKey);
     m_Hide = std::move(onHideGame);
     if (onInitialized) onInitialized();
+}
+
+void SandboxSocialService::LogOut() {
+    m_FirstName.clear();
+    engine::PlayerPrefs::DeleteKey(kFirstNameKey);
 }
 
 std::string SandboxSocialService::ProviderUserId(const std::string& firstName) {
@@ -57,6 +64,7 @@ void SandboxSocialService::Confirmed(const std::string& firstName) {
         return;
     }
     m_FirstName = firstName;
+    engine::PlayerPrefs::SetString(kFirstNameKey, firstName);
     if (done) done(services::social::LoginResult{});
 }
 

@@ -34,7 +34,10 @@ public:
     std::string AccessToken() const override;
     void LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done) override;
     void GraphGet(const std::string& query, GraphCallback done) override;
-    void LogOut() override { m_FirstName.clear(); }
+    void LogOut() override;
+    bool IsWaitingForPlayer() const override { return static_cast<bool>(m_Pending); }
+    // The test user stays logged in across runs (preference "SandboxSocial.FirstName").
+    static constexpr const char* kFirstNameKey = "SandboxSocial.FirstName";
 
     SocialAccountDialog* dialog() const { return m_Dialog; }
     // The provider user id of a first name ("sb-" and its letters, lower case).

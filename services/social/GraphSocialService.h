@@ -43,6 +43,7 @@ public:
     void GraphGet(const std::string& query, GraphCallback done) override;
     void LogOut() override;
     void Update() override;
+    bool IsWaitingForPlayer() const override { return m_Poll != nullptr; }
 
     // The error text of a graph answer ("" when it is not an error).
     static std::string ErrorOf(int status, const std::string& body, int* subcode = nullptr);

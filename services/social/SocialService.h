@@ -44,6 +44,9 @@ public:
     // `query` is a graph path with its query ("/me?fields=first_name").
     virtual void GraphGet(const std::string& query, GraphCallback done) = 0;
     virtual void LogOut() = 0;
+    // The log-in waits for the player (a dialog or a code on screen); a
+    // sign-in timeout does not run meanwhile.
+    virtual bool IsWaitingForPlayer() const { return false; }
     // Called every frame on the main thread, for services that poll.
     virtual void Update() {}
 };

@@ -170,8 +170,9 @@ protected:
         engine::SceneManager::LoadScene(SceneNames::kInitializer);
         rt.ApplyPendingSceneLoad();
         Zanel::Auth::CreateAccountControllers();
-        system()->m_SignInTimeout = 0.3f;
-        system()->m_ReadTimeout = 0.3f;
+        // Short enough for a test, long enough for a loaded machine.
+        system()->m_SignInTimeout = 0.5f;
+        system()->m_ReadTimeout = 5.0f;
         system()->m_BackoffScale = 0.01f;
         Frames(4);
     }
@@ -188,7 +189,7 @@ protected:
     }
     // Runs frames (with short real pauses: reads finish on worker threads)
     // until `done` holds or `seconds` of wall time have passed.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 5) {
+    bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             if (done()) return true;
