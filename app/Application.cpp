@@ -23,6 +23,7 @@
 #include "game/store/StoreServices.h"
 #include "game/accounts/AccountServices.h"
 #include "game/accounts/AccountSystems.h"
+#include "services/backend/BackendServices.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/SceneRegistry.h"
 
@@ -155,6 +156,8 @@ bool Application::Init() {
         else
             engine::Log::Error("No scene named '" + m_Options.scene + "'; starting the normal flow instead");
     }
+    // Accounts and the cloud database (docs/backend.md), before any scene asks for them.
+    services::backend::BackendServices::Install(m_Config, m_DataDir);
     engine::SceneManager::LoadScene(SceneNames::kInitializer);
     m_Runtime->ApplyPendingSceneLoad();
     // The services the store and adverts speak to, chosen by the configuration.
@@ -249,6 +252,7 @@ int Application::RunDemo() {
 void Application::Shutdown() {
     m_Runtime.reset();
     AccountServices::Shutdown();
+    services::backend::BackendServices::Shutdown();
     m_Platform.reset();
     engine::PlayerPrefs::Close();
     engine::Log::CloseFile();

@@ -56,9 +56,15 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return n;
 }
 
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
+}
+
 std::string DescribeCurlError(CURLcode code) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return "timeout";
+        case CURLE_ABORTED_BY_CALLBACK: return "cancelled";
         case CURLE_COULDNT_CONNECT: return "connection refused";
         case CURLE_COULDNT_RESOLVE_HOST: return "host not found";
         case CURLE_GOT_NOTHING: return "empty reply (connection dropped)";
@@ -180,6 +186,10 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
         response.error = "refused URL: " + why;
         return response;
     }
+    if (request.cancel && request.cancel->load()) {
+        response.error = "cancelled";
+        return response;
+    }
     GlobalInit();
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -206,6 +216,11 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.cancel) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
+    }
     if (request.method == "GET") {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -25,6 +26,8 @@ struct HttpRequest {
     std::chrono::milliseconds timeout{20000};
     // A longer answer is cut off and reported as an error.
     std::size_t maxResponseBytes = 8 * 1024 * 1024;
+    // When given and raised, the request stops at once (error "cancelled").
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResponse {

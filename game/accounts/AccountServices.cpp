@@ -5,12 +5,11 @@
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "game/accounts/FirebaseGlobals.h"
-#include "game/accounts/PlaceholderAuthService.h"
 #include "game/accounts/SandboxSocialService.h"
 #include "services/apple/AppleSignInService.h"
 #include "services/backend/AuthService.h"
 #include "services/backend/DatabaseService.h"
-#include "services/backend/LocalDatabaseService.h"
+#include "services/backend/BackendServices.h"
 #include "services/social/GraphSocialService.h"
 
 namespace {
@@ -30,20 +29,11 @@ Holder& H() {
 }  // namespace
 
 void AccountServices::Install(const nlohmann::json& config, const std::filesystem::path& dataDir) {
+    (void)dataDir;  // the backend's own factory keeps its files there
     Zanel::Auth::FirebaseGlobals::Configure(config);
-    // PLACEHOLDER until the backend factory is merged: the auth service is a
-    // device-only stand-in and the database is always the local cloud.db.
-    // With the factory these two lines become
-    //   auth = services::backend::BackendServices::CreateAuthService(config, dataDir);
-    //   database = services::backend::BackendServices::CreateDatabaseService(config, dataDir, auth.get());
-    const std::string authKind = engine::Config::StringIn(config, "auth.implementation", "local");
-    const std::string dbKind = engine::Config::StringIn(config, "database.implementation", "local");
-    if (authKind != "local" || dbKind != "local")
-        engine::Log::Warning("Only the local auth and database services are available in this build; using them");
-    std::unique_ptr<services::backend::AuthService> auth = std::make_unique<PlaceholderAuthService>();
-    std::unique_ptr<services::backend::DatabaseService> database =
-        std::make_unique<services::backend::LocalDatabaseService>(dataDir);
-    Install(std::move(auth), std::move(database), CreateSocialService(config), CreateAppleService(config));
+    // Auth and database are the process's backend services
+    // (services::backend::BackendServices, installed by the application).
+    Install(nullptr, nullptr, CreateSocialService(config), CreateAppleService(config));
 }
 
 void AccountServices::Install(std::unique_ptr<services::backend::AuthService> auth,
@@ -66,8 +56,12 @@ void AccountServices::Shutdown() {
     h.auth.reset();
 }
 
-services::backend::AuthService* AccountServices::Auth() { return H().auth.get(); }
-services::backend::DatabaseService* AccountServices::Database() { return H().database.get(); }
+services::backend::AuthService* AccountServices::Auth() {
+    return H().auth ? H().auth.get() : services::backend::BackendServices::Auth();
+}
+services::backend::DatabaseService* AccountServices::Database() {
+    return H().database ? H().database.get() : services::backend::BackendServices::Database();
+}
 services::social::SocialService* AccountServices::Social() { return H().social.get(); }
 services::apple::AppleSignInService* AccountServices::Apple() { return H().apple.get(); }
 

@@ -15,15 +15,19 @@ namespace services::apple {
 class AppleSignInService;
 }
 
-// Where the account code finds its services: made once at start-up from
-// config.json ("auth", "database", "social", "apple"; docs/backend.md).
+// Where the account code finds its services: the social and Apple services
+// made at start-up from config.json ("social", "apple"; docs/backend.md), and
+// the process's backend auth and database (services::backend::BackendServices)
+// unless a test installed its own.
 class AccountServices {
 public:
     AccountServices() = delete;
 
-    // Creates every service from the configuration. Call once at start-up.
+    // Creates the social and Apple services from the configuration and reads
+    // the database URL settings. Call once at start-up.
     static void Install(const nlohmann::json& config, const std::filesystem::path& dataDir);
-    // For tests: services made elsewhere (any may be null).
+    // For tests: services made elsewhere (a null auth or database falls back
+    // to the backend's installed one).
     static void Install(std::unique_ptr<services::backend::AuthService> auth,
                         std::unique_ptr<services::backend::DatabaseService> database,
                         std::unique_ptr<services::social::SocialService> social,

@@ -1,12 +1,12 @@
 #include "game/accounts/FirebaseGlobals.h"
 
-#include "engine/core/Config.h"
+#include "services/backend/BackendServices.h"
 
 namespace Zanel::Auth {
 
 void FirebaseGlobals::Configure(const nlohmann::json& config) {
-    m_DBUrl = engine::Config::StringIn(config, "database.url", kDefaultDBUrl);
-    m_DBUrl_LB = engine::Config::StringIn(config, "database.leaderboardUrl", kDefaultDBUrlLB);
+    m_DBUrl = services::backend::BackendServices::DatabaseUrl(config);
+    m_DBUrl_LB = services::backend::BackendServices::LeaderboardUrlPattern(config);
 }
 
 std::string FirebaseGlobals::FormatLeaderboardUrl(const std::string& pattern, int _playerID, int _campaignID) {

@@ -14,6 +14,7 @@ public:
     // Reads database.url and database.leaderboardUrl (defaults below).
     static void Configure(const nlohmann::json& config);
 
+    // The backend's defaults (BackendServices::kDefault...).
     static constexpr const char* kDefaultDBUrl = "http://127.0.0.1:9000/main";
     static constexpr const char* kDefaultDBUrlLB = "http://127.0.0.1:9000/lb_{0}_{1}";
 

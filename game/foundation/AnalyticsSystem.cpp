@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "engine/core/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "services/analytics/AnalyticsFactory.h"
 #include "services/analytics/AnalyticsService.h"
 
 namespace Zanel::Enums {
@@ -56,8 +58,8 @@ void AnalyticsSystem::OnDestroy() {
 }
 
 void AnalyticsSystem::UseEventLogIn(const std::string& dataDir) {
-    const std::filesystem::path file = std::filesystem::path(dataDir) / services::analytics::kEventLogFile;
-    m_Service = std::make_shared<services::analytics::JsonLinesAnalytics>(file);
+    // The configuration may send events to the hosted endpoint instead of the log.
+    m_Service = services::analytics::CreateAnalyticsService(engine::Config::Root(), dataDir);
 }
 
 void AnalyticsSystem::Send(const std::string& name, const std::optional<services::analytics::Parameter>& parameter) {

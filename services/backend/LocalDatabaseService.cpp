@@ -8,10 +8,11 @@ namespace services::backend {
 
 LocalDatabaseService::LocalDatabaseService(const std::filesystem::path& dataDir) {
     std::string error;
-    if (!m_Db.Open(dataDir / kFileName, error) ||
-        !m_Db.Execute("CREATE TABLE IF NOT EXISTS trees (url TEXT PRIMARY KEY, tree TEXT NOT NULL)", {}, nullptr, &error)) {
+    engine::SqlDatabase& db = m_File->db;
+    if (!db.Open(dataDir / kFileName, error) ||
+        !db.Execute("CREATE TABLE IF NOT EXISTS trees (url TEXT PRIMARY KEY, tree TEXT NOT NULL)", {}, nullptr, &error)) {
         engine::Log::Error("Cloud store unavailable, keeping its data in memory only: " + error);
-        m_Db.Close();
+        db.Close();
     }
 }
 
@@ -21,11 +22,11 @@ LocalDatabaseService::~LocalDatabaseService() {
     m_Instances.clear();
 }
 
-bool LocalDatabaseService::Store(const std::string& url, const nlohmann::json& tree) {
-    std::lock_guard lock(m_DbMutex);
-    if (!m_Db.IsOpen()) return false;
+bool LocalDatabaseService::File::Store(const std::string& url, const nlohmann::json& tree) {
+    std::lock_guard lock(mutex);
+    if (!db.IsOpen()) return false;
     std::string error;
-    if (m_Db.Execute("INSERT INTO trees (url, tree) VALUES (?, ?) ON CONFLICT(url) DO UPDATE SET tree = excluded.tree",
+    if (db.Execute("INSERT INTO trees (url, tree) VALUES (?, ?) ON CONFLICT(url) DO UPDATE SET tree = excluded.tree",
                      {url, tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)}, nullptr, &error))
         return true;
     engine::Log::Error("Cloud store write failed: " + error);
@@ -40,21 +41,22 @@ std::shared_ptr<DatabaseInstance> LocalDatabaseService::Instance(const std::stri
     if (slot) return slot;
     nlohmann::json tree = nlohmann::json::object();
     {
-        std::lock_guard dbLock(m_DbMutex);
+        std::lock_guard dbLock(m_File->mutex);
+        engine::SqlDatabase& db = m_File->db;
         std::vector<engine::SqlDatabase::Row> rows;
         std::string error;
-        if (m_Db.IsOpen() && m_Db.Execute("SELECT tree FROM trees WHERE url = ?", {canonical}, &rows, &error) && !rows.empty()) {
+        if (db.IsOpen() && db.Execute("SELECT tree FROM trees WHERE url = ?", {canonical}, &rows, &error) && !rows.empty()) {
             tree = nlohmann::json::parse(engine::SqlDatabase::Text(rows[0][0]), nullptr, false);
             if (tree.is_discarded()) {
                 engine::Log::Error("Cloud store: the tree of " + canonical + " is damaged; starting it empty (the old text is kept aside)");
-                m_Db.Execute("INSERT OR REPLACE INTO trees (url, tree) SELECT url || '#damaged', tree FROM trees WHERE url = ?",
+                db.Execute("INSERT OR REPLACE INTO trees (url, tree) SELECT url || '#damaged', tree FROM trees WHERE url = ?",
                              {canonical});
                 tree = nlohmann::json::object();
             }
         }
     }
     slot = std::make_shared<TreeDatabaseInstance>(canonical, std::move(tree),
-                                                  [this, canonical](const nlohmann::json& t) { return Store(canonical, t); });
+                                                  [file = m_File, canonical](const nlohmann::json& t) { return file->Store(canonical, t); });
     return slot;
 }
 

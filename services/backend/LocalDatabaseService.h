@@ -23,10 +23,14 @@ public:
     std::shared_ptr<DatabaseInstance> Instance(const std::string& url) override;
 
 private:
-    bool Store(const std::string& url, const nlohmann::json& tree);
+    // Shared with the instances, which may outlive the service.
+    struct File {
+        std::mutex mutex;
+        engine::SqlDatabase db;
+        bool Store(const std::string& url, const nlohmann::json& tree);
+    };
 
-    std::mutex m_DbMutex;
-    engine::SqlDatabase m_Db;
+    std::shared_ptr<File> m_File = std::make_shared<File>();
     std::mutex m_Mutex;
     std::map<std::string, std::shared_ptr<DatabaseInstance>> m_Instances;
 };

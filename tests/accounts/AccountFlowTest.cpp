@@ -79,10 +79,10 @@ TEST_F(AccountsTest, AnAdultSignsInAnonymouslyWithANewProfileAndAZeroScore) {
 TEST_F(AccountsTest, AReturningPlayerKeepsTheStoredProfileAndScore) {
     engine::PlayerPrefs::SetInt("LogInType", 2);
     SaveHelper::SetInt(SaveHelper::SaveKeys::IS_ADULT, 1);
-    Start();
-    SetCloud("users_data/anon-1", {{"user_id", "anon-1"}, {"username", "Old"}, {"picture", "p"}});
-    SetCloud("users_scores/anon-1/score", R"({"m_Score_Kesto":[5,0,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
-    system()->OnLoginSceneStart();
+    Start([this] {
+        SetCloud("users_data/anon-1", {{"user_id", "anon-1"}, {"username", "Old"}, {"picture", "p"}});
+        SetCloud("users_scores/anon-1/score", R"({"m_Score_Kesto":[5,0,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
+    });
     ASSERT_TRUE(RunUntil([this] { return Scene() == "TitleScreen"; }));
     EXPECT_EQ(connection()->UserName(), "Old");
     EXPECT_EQ(Cloud("users_data/anon-1/username"), "Old");
@@ -139,11 +139,13 @@ TEST_F(AccountsTest, AFailingReadIsRetriedWithBackoffThenOffersTheChoice) {
     engine::PlayerPrefs::SetInt("LogInType", 2);
     SaveHelper::SetInt(SaveHelper::SaveKeys::IS_ADULT, 1);
     Start();
+    ASSERT_TRUE(RunUntil([this] { return Scene() == "TitleScreen"; }));
     // Three failures are absorbed by the retries.
     db->failReads = 3;
     system()->OnLoginSceneStart();
-    ASSERT_TRUE(RunUntil([this] { return Scene() == "TitleScreen"; }));
-    EXPECT_EQ(db->failedReads, 3);
+    ASSERT_TRUE(RunUntil([this] { return db->failedReads == 3 && !system()->IsPending(); }));
+    EXPECT_TRUE(system()->IsReady());
+    EXPECT_FALSE(system()->OfflineChoicePending());
     // Five in a row (the read and its four retries) end in the choice.
     db->failedReads = 0;
     db->failReads = 100;

@@ -155,8 +155,9 @@ protected:
         engine::PlayerPrefs::DeleteAll();
     }
 
-    // Installs the fakes and starts the game from its first scene.
-    void Start() {
+    // Installs the fakes, runs `prepare` (the cloud's contents before the
+    // game starts) and starts the game from its first scene.
+    void Start(const std::function<void()>& prepare = {}) {
         auto authPtr = std::make_unique<FakeAuthService>();
         auto dbPtr = std::make_unique<FlakyDatabase>();
         auto socialPtr = std::make_unique<services::social::ScriptedSocialService>();
@@ -167,6 +168,7 @@ protected:
         apple = applePtr.get();
         auth->mode = authMode;
         AccountServices::Install(std::move(authPtr), std::move(dbPtr), std::move(socialPtr), std::move(applePtr));
+        if (prepare) prepare();
         engine::SceneManager::LoadScene(SceneNames::kInitializer);
         rt.ApplyPendingSceneLoad();
         Zanel::Auth::CreateAccountControllers();

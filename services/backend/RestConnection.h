@@ -1,0 +1,67 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/net/HttpClient.h"
+#include "services/backend/OutgoingQueue.h"
+#include "services/backend/RestDatabaseSettings.h"
+
+namespace services::backend {
+
+class AuthService;
+
+// What the rest database's instances share: the settings, the ID token
+// source, the durable outbox and the one thread that sends it, in order.
+class RestConnection {
+public:
+    RestConnection(RestDatabaseSettings settings, AuthService* auth);
+    ~RestConnection();
+    RestConnection(const RestConnection&) = delete;
+    RestConnection& operator=(const RestConnection&) = delete;
+
+    // `url` + "/" + the escaped path + ".json" + the query (auth added here).
+    // Never log what this returns: it carries the ID token.
+    std::string RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query);
+    engine::HttpResponse Send(const std::string& method, const std::string& instanceUrl, const std::string& path,
+                              const std::string& query, const std::string& body,
+                              std::vector<std::pair<std::string, std::string>> headers = {});
+
+    OutgoingQueue& Queue() { return m_Queue; }
+    void Enqueue(const std::string& url, QueuedWrite::Kind kind, const std::string& path, const std::string& body);
+    // Waits until the outbox is empty (every write acknowledged or rejected).
+    bool WaitUntilSent(std::chrono::milliseconds timeout);
+    // Cuts a retry wait short (tests, a connection that came back).
+    void RetryNow();
+    // Ends requests under way and refuses new ones (shutdown); queued writes stay queued.
+    void Cancel();
+
+    const RestDatabaseSettings& Settings() const { return m_Settings; }
+
+    // "HTTP 503: <error text>" or the transport problem, for log lines.
+    static std::string Describe(const engine::HttpResponse& r);
+
+private:
+    void SendLoop();
+
+    const RestDatabaseSettings m_Settings;
+    AuthService* const m_Auth;
+    std::atomic<bool> m_Cancel{false};
+    OutgoingQueue m_Queue;
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Sent;
+    bool m_Stop = false;
+    bool m_RetryNow = false;
+    std::uint64_t m_Generation = 0;  // raised by every queued write
+    std::thread m_Sender;
+};
+
+}  // namespace services::backend
