@@ -450,7 +450,11 @@ int AuthSystem::GetAdultScore(int playerID, int campaignID) const {
 void AuthSystem::StoreAdultScore(int score, int playerID, int campaignID) {
     FirebaseUserConnection* c = FirebaseUserConnection::Instance();
     if (m_Ready && !m_Offline && c && IsFirebaseLoggedIn()) {
-        c->UpdateUserScore(score, playerID, campaignID);
+        c->UpdateUserScore(score, playerID, campaignID, [score, playerID, campaignID](bool stored) {
+            if (stored) return;
+            // Not in the cloud: kept on the device and merged at the next sign-in.
+            engine::MainThreadQueue::Post([score, playerID, campaignID] { OfflineScores::Record(score, playerID, campaignID); });
+        });
         // LEADERBOARD: the leaderboard submission (AddScoreToLeaderboards of
         // the leaderboards code) goes here, right after the cloud record.
         return;

@@ -131,10 +131,14 @@ void FirebaseUserConnection::UpdateUserData(const std::string& _userID, const st
 }
 
 void FirebaseUserConnection::UpdateUserScore(int _score, int _playerID, int _campaignID) {
+    UpdateUserScore(_score, _playerID, _campaignID, {});
+}
+
+void FirebaseUserConnection::UpdateUserScore(int _score, int _playerID, int _campaignID, WriteAck ack) {
     if (!m_UserScore) m_UserScore = std::make_unique<UserScore>();
     // The local copy follows the cloud record: it only grows.
     if (_score > m_UserScore->GetScore(_playerID, _campaignID)) m_UserScore->SetScore(_score, _playerID, _campaignID);
-    UpdateUserScore(m_UserScore->Serialize());
+    UpdateUserScore(m_UserScore->Serialize(), std::move(ack));
 }
 
 void FirebaseUserConnection::UpdateUserScore(const std::string& _serializedScore) { UpdateUserScore(_serializedScore, {}); }
@@ -161,11 +165,11 @@ void FirebaseUserConnection::UpdateUserScore(const std::string& _serializedScore
         if (ack) ack(false);
         return;
     }
+    std::shared_ptr<services::backend::DatabaseInstance> db = m_DBRef;
     m_DBRef->RunTransaction(
         path, [ours](const nlohmann::json& current) { return MergeScoreHandler(ours, current); },
-        [ack](const services::backend::TransactionOutcome& outcome) {
+        [ack, db, path, ours](const services::backend::TransactionOutcome& outcome) {
             const bool stored = outcome.committed || outcome.aborted;
-            if (!stored) engine::Log::Warning("A score write was not stored: " + SafeText(outcome.error, 300));
             if (stored && outcome.committed && outcome.value.is_string()) {
                 // The cloud may hold more than this device knew: keep the merged record.
                 std::string merged = outcome.value.get<std::string>();
@@ -176,7 +180,23 @@ void FirebaseUserConnection::UpdateUserScore(const std::string& _serializedScore
                     if (cloud.Deserialize(merged)) c->m_UserScore->MergeMax(cloud);
                 });
             }
-            if (ack) ack(stored);
+            if (stored || outcome.error.find("ETag") == std::string::npos) {
+                if (!stored) engine::Log::Warning("A score write was not stored: " + SafeText(outcome.error, 300));
+                if (ack) ack(stored);
+                return;
+            }
+            // A server without conditional writes: read, keep the larger
+            // entries, write. Only a writer racing in between can be missed.
+            engine::Log::Warning("The database offers no conditional writes; the score is merged with the last read instead");
+            db->Get(path, [ack, db, path, ours](const services::backend::DatabaseRead& read) {
+                if (!read.ok) {
+                    engine::Log::Warning("A score write was not stored: " + SafeText(read.error, 300));
+                    if (ack) ack(false);
+                    return;
+                }
+                if (std::optional<nlohmann::json> merged = MergeScoreHandler(ours, read.value)) db->Set(path, *merged);
+                if (ack) ack(true);
+            });
         });
 }
 

@@ -65,6 +65,7 @@ public:
     // stored record now holds at least what was written.
     using WriteAck = std::function<void(bool stored)>;
     void UpdateUserScore(const std::string& _serializedScore, WriteAck ack);
+    void UpdateUserScore(int _score, int _playerID, int _campaignID, WriteAck ack);
 
     // The transaction handler of a score write (exposed for tests).
     static std::optional<nlohmann::json> MergeScoreHandler(const UserScore& ours, const nlohmann::json& current);
