@@ -135,7 +135,7 @@ void AuthSystem::AuthWith_Anon() {
     m_Failed = c->OnAuthFailed.Add([this] { Handle_OnAuthFailed_Anon(); });
     m_AuthWith_Anon = true;
     m_Pending = Pending::SignIn;
-    m_PendingTime = 0;
+    ResetPendingClock();
     c->SignInAnonymously();
 }
 
@@ -152,7 +152,7 @@ void AuthSystem::AuthWith_Facebook() {
     m_Failed = c->OnAuthFailed.Add([this] { Handle_OnAuthFailed_Facebook(); });
     m_AuthWith_Facebook = true;
     m_Pending = Pending::SignIn;
-    m_PendingTime = 0;
+    ResetPendingClock();
     c->SignInFacebook();
 }
 
@@ -169,7 +169,7 @@ void AuthSystem::AuthWith_Apple() {
     m_Failed = c->OnAuthFailed.Add([this] { Handle_OnAuthFailed_Apple(); });
     m_AuthWith_Apple = true;
     m_Pending = Pending::SignIn;
-    m_PendingTime = 0;
+    ResetPendingClock();
     c->InitializeController();
 }
 
@@ -253,7 +253,7 @@ void AuthSystem::ConnectionProblem(const std::string& why) {
 
 void AuthSystem::StartRead(Pending which) {
     m_Pending = which;
-    m_PendingTime = 0;
+    ResetPendingClock();
     m_RetryWait = 0;
     m_RetryScheduled = false;
     FirebaseUserConnection* connection = FirebaseUserConnection::Instance();
@@ -284,7 +284,7 @@ void AuthSystem::ReadFailed(const std::string& why) {
     engine::Log::Warning("A cloud read failed (" + why + "); retrying in " +
                          std::to_string(static_cast<int>(kBackoff[static_cast<std::size_t>(m_ReadAttempts - 1)])) + " s");
     m_Pending = which;
-    m_PendingTime = 0;
+    ResetPendingClock();
 }
 
 void AuthSystem::Retry() {

@@ -109,6 +109,11 @@ private:
     void ReadFailed(const std::string& why);
     void MergeOfflineScores();
     void GoToTitle();
+    // A wait starts now: earlier frames (a scene load) do not count toward it.
+    void ResetPendingClock() {
+        m_PendingTime = 0;
+        m_LastUpdate = std::chrono::steady_clock::now();
+    }
 
     Pending m_Pending = Pending::None;
     float m_PendingTime = 0;  // wall-clock seconds

@@ -59,9 +59,18 @@ TEST(RestOnboarding, AnAdultSignsInAnonymouslyAndKeepsTheUserOnRestart) {
     const fs::path peers = testsupport::FreshTempDir("accounts-peers");
     PeerProcess auth, database;
     std::string error;
+    // Every port of the emulator is chosen here: another emulator (the backend
+    // tests') may run at the same time, and both would want the default hub.
     const int authPort = PeerProcess::FreePort();
-    std::ofstream(peers / "firebase.json")
-        << R"({"emulators":{"auth":{"port":)" << authPort << R"(,"host":"127.0.0.1"},"ui":{"enabled":false},"singleProjectMode":true}})";
+    const int hubPort = PeerProcess::FreePort();
+    const int logPort = PeerProcess::FreePort();
+    std::ofstream(peers / "firebase.json") << json{{"emulators",
+                                                    {{"auth", {{"port", authPort}, {"host", "127.0.0.1"}}},
+                                                     {"hub", {{"port", hubPort}, {"host", "127.0.0.1"}}},
+                                                     {"logging", {{"port", logPort}, {"host", "127.0.0.1"}}},
+                                                     {"ui", {{"enabled", false}}},
+                                                     {"singleProjectMode", true}}}}
+                                                  .dump();
     ASSERT_TRUE(auth.Start({PeerBin("firebase").string(), "emulators:start", "--only", "auth", "--project", "demo-lucha"},
                            authPort, peers, std::chrono::seconds(60), error))
         << "the auth emulator (firebase-tools) is not running: " << error;
