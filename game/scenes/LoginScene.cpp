@@ -72,9 +72,9 @@ void BuildLoginScene(const engine::Scene&) {
     // Credentials: the Android layout (name, confirm, Facebook) and the iOS one (with Apple).
     for (const bool ios : {false, true}) {
         engine::GameObject* layer = nullptr;
-        engine::Transform* cred = Layer(ios ? "Credentials_iOS" : "Credentials_Android", root, {290, ios ? 300.0f : 260.0f},
+        engine::Transform* cred = Layer(ios ? "Credentials_iOS" : "Credentials_Android", root, {290, ios ? 340.0f : 300.0f},
                                         false, &layer);
-        const float top = ios ? 110.0f : 90.0f;
+        const float top = ios ? 126.0f : 106.0f;
         accountui::Panel("Belt", cred, {0, top}, {110, 52}, "login_belt")->raycastTarget = false;
         Title(cred, top - 44, Tr("AskName", "What's your name, champ?"));
         engine::ui::InputField* name =
