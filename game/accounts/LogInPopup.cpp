@@ -64,16 +64,27 @@ LogInPopup* LogInPopup::Wire(engine::ui::Button* logInButton, engine::Transform*
         logInButton->interactable = false;
         popup->Show();
     });
-    popup->OnPopupClosed.Add([logInButton] { logInButton->interactable = true; });
-    popup->OnAuthFailed.Add([logInButton] { logInButton->interactable = true; });
+    popup->SetOnDismissed([logInButton] { logInButton->interactable = true; });
     return popup;
+}
+
+void LogInPopup::SetOnDismissed(std::function<void()> fn) {
+    if (m_DismissClosed) OnPopupClosed.Remove(m_DismissClosed);
+    if (m_DismissFailed) OnAuthFailed.Remove(m_DismissFailed);
+    m_DismissClosed = m_DismissFailed = 0;
+    if (!fn) return;
+    m_DismissClosed = OnPopupClosed.Add(fn);
+    m_DismissFailed = OnAuthFailed.Add(std::move(fn));
+}
+
+void LogInPopup::OnEnable() {
+    if (m_AppleOption) m_AppleOption->SetActive(false);
+    if (m_FacebookOption) m_FacebookOption->SetAnchoredPosition({m_AltPosition.x, m_AltPosition.y});
 }
 
 void LogInPopup::OnDestroy() { Unsubscribe(); }
 
 void LogInPopup::Show() {
-    if (m_AppleOption) m_AppleOption->SetActive(false);
-    if (m_FacebookOption) m_FacebookOption->SetAnchoredPosition({m_AltPosition.x, m_AltPosition.y});
     if (m_ErrorPopupObj) m_ErrorPopupObj->SetActive(false);
     if (m_RootObj) m_RootObj->SetActive(true);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vector.h"
@@ -41,7 +43,13 @@ public:
     static LogInPopup* Wire(engine::ui::Button* logInButton, engine::Transform* canvas);
 
     bool WantsUpdate() const override { return false; }
+    // Showing the root (by Show or SetActive) lays the options out.
+    void OnEnable() override;
     void OnDestroy() override;
+
+    // `fn` runs when the player closes the pop-up or its sign-in fails (the
+    // log-in button may be used again); a later call replaces the earlier one.
+    void SetOnDismissed(std::function<void()> fn);
 
     void Show();
     bool IsShown() const;
@@ -57,6 +65,7 @@ private:
     void Subscribe();
     void Unsubscribe();
     engine::EventHandle m_Complete = 0, m_Failed = 0;
+    engine::EventHandle m_DismissClosed = 0, m_DismissFailed = 0;
 };
 
 }  // namespace Zanel::Auth
