@@ -96,7 +96,7 @@ void AppleAuthController::Update() {
         engine::Log::Info("Calling Sign in with apple! -> Name: " + m_UserName);
         FirebaseAuthController* firebase = FirebaseAuthController::Instance();
         AuthSystem* system = AuthSystem::Instance();
-        if (system && system->m_MigratingAccount) {
+        if (system && system->m_MigratingAccount && !system->IsResumingMigration()) {
             if (firebase) {
                 auto current = firebase->CurUser();
                 system->DeprecatedID(current ? current->uid : "");

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include <nlohmann/json.hpp>
 #include "engine/tasks/MainThreadQueue.h"
 #include "game/accounts/AccountServices.h"
 #include "game/accounts/AppleAuthController.h"
@@ -27,6 +28,9 @@ namespace {
 using Zanel::Enums::eInfoState;
 using Zanel::Enums::eLogInType;
 constexpr const char* kLogInTypeKey = "LogInType";
+// A migration whose guest records are already deleted, until its score step
+// has run: {"deprecated_id", "score"}.
+constexpr const char* kMigrationKey = "MigrationInProgress";
 constexpr std::array<float, AuthSystem::kReadRetries> kBackoff{1, 2, 4, 8};
 
 const char* Bool(bool b) { return b ? "True" : "False"; }
@@ -78,6 +82,7 @@ void AuthSystem::OnLoginSceneStart() {
     m_LogInType = stored >= 0 && stored < static_cast<std::int32_t>(eLogInType::MAX) ? static_cast<eLogInType>(stored)
                                                                                       : eLogInType::MAX;
     m_ScoreBackup.clear();
+    ResumeMigration();
     switch (m_LogInType) {
         case eLogInType::None:
             if (InfoCollector* info = InfoCollector::Instance()) info->GoToState(eInfoState::AskAge);
@@ -97,6 +102,22 @@ void AuthSystem::OnLoginSceneStart() {
             break;
         default: engine::Log::Warning("Unknown stored log-in type " + std::to_string(stored)); break;
     }
+}
+
+void AuthSystem::ResumeMigration() {
+    if (!engine::PlayerPrefs::HasKey(kMigrationKey)) return;
+    const nlohmann::json j = nlohmann::json::parse(engine::PlayerPrefs::GetString(kMigrationKey), nullptr, false);
+    if (!j.is_object() || !j.contains("deprecated_id") || !j["deprecated_id"].is_string() || !j.contains("score") ||
+        !j["score"].is_string() || (m_LogInType != eLogInType::Facebook && m_LogInType != eLogInType::Apple)) {
+        engine::Log::Warning("An unfinished account move could not be read; dropped");
+        engine::PlayerPrefs::DeleteKey(kMigrationKey);
+        return;
+    }
+    m_DeprecatedID = j["deprecated_id"].get<std::string>();
+    m_ScoreBackup = j["score"].get<std::string>();
+    m_MigratingAccount = true;
+    m_ResumingMigration = true;
+    engine::Log::Warning("Finishing an account move that was interrupted: " + m_DeprecatedID);
 }
 
 void AuthSystem::TreatAsUnderage(bool _isUnderage) {
@@ -379,9 +400,14 @@ void AuthSystem::Handle_OnUserDataLoaded() {
         c->UpdateUserData(uid, name, photo);
     }
     if (m_MigratingAccount) {
+        // A resumed migration took its backup in the run that deleted the guest.
+        if (!m_ResumingMigration) m_ScoreBackup = c->UserScore_Str();
+        // Kept on the device until the score step has run: a failure from here
+        // on (a read, a crash) must not lose the guest's progress.
+        engine::PlayerPrefs::SetString(kMigrationKey,
+                                       nlohmann::json{{"deprecated_id", m_DeprecatedID}, {"score", m_ScoreBackup}}.dump());
         c->DeleteAnonymousData(m_DeprecatedID);
         c->DeleteAnonymousScore(m_DeprecatedID);
-        m_ScoreBackup = c->UserScore_Str();
     }
     m_AuthWith_Anon = m_AuthWith_Facebook = m_AuthWith_Apple = false;
     m_ReadAttempts = 0;
@@ -408,6 +434,8 @@ void AuthSystem::Handle_OnUserScoreLoaded() {
     if (m_MigratingAccount) {
         engine::Log::Info("SUCCESS: Migration Complete!");
         c->UpdateMigrationData(m_DeprecatedID, m_ScoreBackup);
+        engine::PlayerPrefs::DeleteKey(kMigrationKey);
+        m_ResumingMigration = false;
     } else {
         engine::Log::Info("SUCCESS: LogIn Complete!");
     }

@@ -59,6 +59,9 @@ public:
     bool SupportAppleLogin() const { return false; }
     Zanel::Enums::eLogInType LogInType() const { return m_LogInType; }
     bool IsMigratingAccount() const { return m_MigratingAccount; }
+    // The migration being finished was started in an earlier run: the
+    // provider signs in as a returning player.
+    bool IsResumingMigration() const { return m_ResumingMigration; }
     const std::string& DeprecatedID() const { return m_DeprecatedID; }
     void DeprecatedID(const std::string& id) { m_DeprecatedID = id; }
     std::string DebugData() const;
@@ -109,6 +112,9 @@ private:
     void ReadFailed(const std::string& why);
     void MergeOfflineScores();
     void GoToTitle();
+    // A migration cut short after the guest's records were deleted is
+    // finished at the next start (its backup and old id were kept on the device).
+    void ResumeMigration();
     // A wait starts now: earlier frames (a scene load) do not count toward it.
     void ResetPendingClock() {
         m_PendingTime = 0;
@@ -126,6 +132,7 @@ private:
     bool m_Offline = false;
     bool m_Ready = false;
     bool m_MergingOffline = false;
+    bool m_ResumingMigration = false;
     std::string m_LastError;
     engine::EventHandle m_Complete = 0, m_Failed = 0;
     engine::Event<>* m_Provider = nullptr;  // whose list m_Complete sits on

@@ -131,7 +131,7 @@ void FacebookAuthController::Update() {
         engine::Log::Info("Calling Sign in with Facebook! -> Name: " + m_UserName);
         FirebaseAuthController* firebase = FirebaseAuthController::Instance();
         AuthSystem* system = AuthSystem::Instance();
-        if (system && system->m_MigratingAccount) {
+        if (system && system->m_MigratingAccount && !system->IsResumingMigration()) {
             if (firebase) {
                 auto current = firebase->CurUser();
                 system->DeprecatedID(current ? current->uid : "");

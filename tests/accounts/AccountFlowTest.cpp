@@ -215,6 +215,34 @@ TEST_F(MigrationTest, AnExistingFacebookAccountKeepsItsRecords) {
     EXPECT_TRUE(Cloud("users_data/anon-1").is_null());
 }
 
+TEST_F(MigrationTest, AMoveCutShortAfterTheGuestWasDeletedIsFinishedAtTheNextStart) {
+    SignInAnonymously();
+    FightScoreStore::SetScore(0, 3, 410);
+    connection()->m_DBRef->Flush(std::chrono::seconds(5));
+    // The new account's score record cannot be read: five failures in a row.
+    db->failOnly = "users_scores";
+    db->failReads = 5;
+    ASSERT_TRUE(Press("TitleLogIn/LogInButton"));
+    ASSERT_TRUE(Press("TitleLogIn/LogInPopup/Card/Facebook"));
+    Zanel::Auth::LogInPopup* popup = engine::FindObjectsOfType<Zanel::Auth::LogInPopup>(true).at(0);
+    ASSERT_TRUE(RunUntil([&] { return popup->IsErrorShown(); }));
+    const std::string fb = FacebookUid();
+    EXPECT_TRUE(Cloud("users_data/anon-1").is_null());  // the guest is gone already
+    EXPECT_TRUE(Cloud("users_scores/" + fb).is_null());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("LogInType"), 3);
+
+    // The next start finishes the move with the kept backup.
+    system()->OnLoginSceneStart();
+    EXPECT_TRUE(system()->IsResumingMigration());
+    ASSERT_TRUE(RunUntil([this] { return system()->IsReady() && !system()->IsPending() && !system()->m_MigratingAccount; }));
+    const std::string anonScore = R"({"m_Score_Kesto":[0,0,0,410,0],"m_Score_Lumbo":[0,0,0,0,0]})";
+    ASSERT_TRUE(RunUntil([&] { return Cloud("users_scores/" + fb + "/deprecated_score") == anonScore; }));
+    EXPECT_EQ(Cloud("users_scores/" + fb + "/score"), anonScore);
+    EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_id"), "anon-1");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("MigrationInProgress"));
+    EXPECT_EQ(FacebookUid(), fb);
+}
+
 TEST_F(MigrationTest, AFailedFacebookSignInLeavesThePlayerAnonymous) {
     struct Case {
         const char* what;

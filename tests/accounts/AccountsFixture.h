@@ -98,12 +98,12 @@ public:
         FlakyDatabase* owner = nullptr;
         const std::string& Url() const override { return inner->Url(); }
         void Get(const std::string& path, ReadCallback done) override {
-            if (owner->failReads.fetch_sub(1) > 0) {
+            if (path.find(owner->failOnly) != std::string::npos && owner->failReads.fetch_sub(1) > 0) {
                 ++owner->failedReads;
                 done(services::backend::DatabaseRead{false, nullptr, "HTTP 503"});
                 return;
             }
-            owner->failReads = 0;
+            if (owner->failReads < 0) owner->failReads = 0;
             inner->Get(path, std::move(done));
         }
         void Set(const std::string& p, nlohmann::json v) override { inner->Set(p, std::move(v)); }
@@ -124,6 +124,7 @@ public:
     services::backend::MemoryDatabaseService memory;
     std::atomic<int> failReads{0};
     std::atomic<int> failedReads{0};
+    std::string failOnly;  // only reads of paths holding this text fail ("" = all)
 };
 
 // The real scenes and account controllers on fake services.
