@@ -139,6 +139,12 @@ TEST(AccountsDriver, AnAdultSignsInRestartsAsTheSameUserAndMovesToASandboxFacebo
     EXPECT_EQ(tree["users_scores"][fbUid]["deprecated_score"], R"({"m_Score_Kesto":[0,0,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
     EXPECT_FALSE(tree["users_data"].contains(uid));
     EXPECT_EQ(r.back()["value"], 3);
+
+    // The next start signs the Facebook player in again, with no dialog.
+    auto again = RunGame(dir, Settle());
+    EXPECT_EQ(SceneOf(again), "TitleScreen");
+    EXPECT_EQ(Accounts(again)["userID"], fbUid);
+    EXPECT_EQ(Accounts(again)["logInType"], 3);
     fs::remove_all(dir);
 }
 
