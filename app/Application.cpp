@@ -70,7 +70,12 @@ nlohmann::json LoadConfig(const std::filesystem::path& file, bool explicitFile) 
 // Long lists (board cells, root objects) become their length, so the demo's
 // summary stays readable.
 nlohmann::json Abridge(const nlohmann::json& j) {
+    // GCC 12 at -O3 reports a false -Wrestrict overlap inside libstdc++'s
+    // operator+(const char*, string&&); the copy cannot overlap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     if (j.is_array()) return j.size() <= 4 ? j : nlohmann::json("[" + std::to_string(j.size()) + " entries]");
+#pragma GCC diagnostic pop
     if (!j.is_object()) return j;
     nlohmann::json out = nlohmann::json::object();
     for (auto it = j.begin(); it != j.end(); ++it) out[it.key()] = Abridge(it.value());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/audio/AudioBackend.h"
@@ -79,7 +80,40 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<co
     return Create(std::move(name), interleaved, channels, frequency);
 }
 
+std::shared_ptr<AudioClip> AudioClip::OpenStream(const std::filesystem::path& file) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
+    if (!f) {
+        Log::Error("Audio: cannot read " + file.string() + ": " + sf_strerror(nullptr));
+        return nullptr;
+    }
+    sf_close(f);
+    const std::string name = file.stem().string();
+    if (info.channels != 1 && info.channels != 2) {
+        Log::Error("Audio: " + file.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo clips play");
+        return nullptr;
+    }
+    // The decoder's frame count comes from the last page it finds, so a cut
+    // file states its shorter length; an empty or endless one cannot loop.
+    if (info.samplerate <= 0 || info.frames <= 0 || info.frames > std::numeric_limits<int>::max()) {
+        Log::Error("Audio: cannot read " + file.string() + ": no usable length of audio in it");
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip);
+    clip->m_Name = name;
+    clip->m_Channels = info.channels;
+    clip->m_Frequency = info.samplerate;
+    clip->m_Samples = static_cast<int>(info.frames);
+    clip->m_StreamFile = file;
+    audio_backend::Register(clip.get());
+    AudioDevice::Open();
+    return clip;
+}
+
+bool AudioClip::loaded() const { return m_Buffer != 0 || (streamed() && AudioDevice::IsAvailable()); }
+
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
+    if (file.extension() == ".ogg") return OpenStream(file);
     Pcm pcm;
     std::string why;
     if (!Decode(file, pcm, &why)) {

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioStreamer.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ struct DeviceState {
     bool lost = false;
     bool canDetectLoss = false;
     bool canDefer = false;
+    bool loopback = false;
     int batchDepth = 0;
     bool exitHook = false;
     std::string name;
@@ -59,6 +61,7 @@ bool ListenerPaused() { return State().listenerPaused; }
 void ReleaseAll() {
     DeviceState& s = State();
     for (AudioSource* src : s.sources) {
+        if (src->m_Stream) src->m_Stream->Release();
         if (src->m_Source) {
             alSourceStop(src->m_Source);
             alSourcei(src->m_Source, AL_BUFFER, 0);
@@ -85,7 +88,37 @@ bool AudioDevice::Open() {
         Log::Warning("Audio: no output device could be opened; the game goes on silent");
         return false;
     }
-    s.context = alcCreateContext(s.device, nullptr);
+    return StartContext(nullptr);
+}
+
+bool AudioDevice::OpenLoopback(int frequency) {
+    DeviceState& s = State();
+    if (s.tried) return false;
+    s.tried = true;
+    s.device = alcLoopbackOpenDeviceSOFT(nullptr);
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, frequency, 0};
+    if (!s.device || alcIsRenderFormatSupportedSOFT(s.device, frequency, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
+        if (s.device) alcCloseDevice(s.device);
+        s.device = nullptr;
+        s.failed = true;
+        Log::Warning("Audio: the loopback output could not be opened");
+        return false;
+    }
+    s.loopback = true;
+    AudioStreamer::SetManual(true);
+    return StartContext(attrs);
+}
+
+bool AudioDevice::Render(std::span<float> stereo) {
+    DeviceState& s = State();
+    if (!s.loopback || !IsAvailable()) return false;
+    alcRenderSamplesSOFT(s.device, stereo.data(), static_cast<ALCsizei>(stereo.size() / 2));
+    return true;
+}
+
+bool AudioDevice::StartContext(const int* attributes) {
+    DeviceState& s = State();
+    s.context = alcCreateContext(s.device, attributes);
     if (!s.context || alcMakeContextCurrent(s.context) != ALC_TRUE) {
         if (s.context) alcDestroyContext(s.context);
         alcCloseDevice(s.device);
@@ -115,6 +148,10 @@ bool AudioDevice::Open() {
 
 void AudioDevice::Close() {
     DeviceState& s = State();
+    // No refill may run while the buffers go.
+    AudioStreamer::Shutdown();
+    AudioStreamer::SetManual(false);
+    AudioStreamer::Halt(false);
     if (s.device) {
         audio_backend::ReleaseAll();
         alcMakeContextCurrent(nullptr);
@@ -126,6 +163,7 @@ void AudioDevice::Close() {
     s.tried = false;
     s.failed = false;
     s.lost = false;
+    s.loopback = false;
     s.batchDepth = 0;
     s.name.clear();
     s.frequency = 0;
@@ -146,6 +184,7 @@ void AudioDevice::Poll() {
     alcGetIntegerv(s.device, ALC_CONNECTED, 1, &connected);
     if (!connected) {
         s.lost = true;
+        AudioStreamer::Halt(true);
         Log::Warning("Audio: the output device was lost; the game goes on silent");
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 
 namespace engine {
@@ -13,6 +14,13 @@ class AudioDevice {
 public:
     // Opens the default device once; later calls only report the outcome.
     static bool Open();
+    // Instead of a device: a mix the caller renders itself, stereo floats at
+    // `frequency`, so tests can run minutes of sound in moments. Only while
+    // no device is open.
+    static bool OpenLoopback(int frequency);
+    // The next frames of a loopback mix (stereo.size() / 2 of them). Streams
+    // are refilled by AudioStreamer::Pump between renders, not by a thread.
+    static bool Render(std::span<float> stereo);
     // Releases every voice and clip buffer, then the context and device.
     // A later Open starts afresh (tests use this).
     static void Close();
@@ -35,6 +43,9 @@ public:
     private:
         bool m_Active;
     };
+
+private:
+    static bool StartContext(const int* attributes);
 };
 
 }  // namespace engine

@@ -39,6 +39,7 @@ AudioSource::AudioSource() {
 }
 
 AudioSource::~AudioSource() {
+    m_Stream.reset();
     if (m_Source) {
         alSourceStop(m_Source);
         alSourcei(m_Source, AL_BUFFER, 0);
@@ -50,7 +51,32 @@ AudioSource::~AudioSource() {
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     Stop();
     m_Clip = std::move(clip);
-    if (m_Source) alSourcei(m_Source, AL_BUFFER, m_Clip && m_Clip->m_Buffer ? static_cast<ALint>(m_Clip->m_Buffer) : 0);
+    if (!m_Source) return;
+    if (m_Clip && m_Clip->streamed()) {
+        // Handing the same clip to the voice again keeps its decoder.
+        if (!m_Stream || m_Stream->clip() != m_Clip) {
+            m_Stream.reset();
+            m_Stream = std::make_unique<AudioStream>(m_Source, m_Clip);
+            if (!m_Stream->ok()) m_Stream.reset();  // logged; the voice stays silent
+        }
+        // A looping queue would replay the queue, not the clip: the stream loops.
+        alSourcei(m_Source, AL_LOOPING, AL_FALSE);
+        if (m_Stream) m_Stream->SetLoop(m_Loop);
+        return;
+    }
+    m_Stream.reset();
+    alSourcei(m_Source, AL_LOOPING, m_Loop ? AL_TRUE : AL_FALSE);
+    alSourcei(m_Source, AL_BUFFER, m_Clip && m_Clip->m_Buffer ? static_cast<ALint>(m_Clip->m_Buffer) : 0);
+}
+
+bool AudioSource::Playable() const {
+    if (!m_Source || !m_Clip) return false;
+    return m_Clip->streamed() ? m_Stream != nullptr : m_Clip->m_Buffer != 0;
+}
+
+int AudioSource::Wrap(int samples) const {
+    const int total = m_Clip ? m_Clip->samples() : 0;
+    return total > 0 ? ((samples % total) + total) % total : 0;
 }
 
 void AudioSource::ApplyGain() {
@@ -75,6 +101,10 @@ void AudioSource::SetPitch(float pitch) {
 
 void AudioSource::SetLoop(bool loop) {
     m_Loop = loop;
+    if (m_Stream) {
+        m_Stream->SetLoop(loop);
+        return;
+    }
     if (m_Source) alSourcei(m_Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
@@ -89,7 +119,12 @@ void AudioSource::SetIgnoreListenerPause(bool ignore) {
 }
 
 void AudioSource::BeginPlayback() {
-    if (!m_Source || !m_Clip || !m_Clip->m_Buffer) return;
+    if (!Playable()) return;
+    if (m_Stream) {
+        m_Stream->Start(std::max(0, m_PendingSamples));
+        m_PendingSamples = -1;
+        return;
+    }
     if (m_PendingSamples >= 0) {
         // An offset given to a stopped voice is taken at its next start.
         alSourceStop(m_Source);
@@ -102,7 +137,10 @@ void AudioSource::BeginPlayback() {
 void AudioSource::Play() {
     if (!m_Clip) return;
     if (audio_backend::ListenerPaused() && !m_IgnoreListenerPause) {
-        if (m_Source) alSourceStop(m_Source);
+        if (m_Stream)
+            m_Stream->Stop();
+        else if (m_Source)
+            alSourceStop(m_Source);
         m_HeldByListener = true;
         return;
     }
@@ -113,6 +151,7 @@ void AudioSource::Play() {
 void AudioSource::PlayTogether(std::span<AudioSource* const> voices) {
     AudioDevice::Batch batch;
     std::array<ALuint, 32> ids{};
+    std::array<AudioStream*, 32> streams{};
     size_t n = 0;
     for (AudioSource* v : voices) {
         if (!v || !v->m_Clip) continue;
@@ -121,12 +160,18 @@ void AudioSource::PlayTogether(std::span<AudioSource* const> voices) {
             continue;
         }
         v->m_HeldByListener = false;
-        if (!v->m_Source || !v->m_Clip->m_Buffer) continue;
+        if (!v->Playable()) continue;
         if (n == ids.size()) {
             v->BeginPlayback();
             continue;
         }
-        if (v->m_PendingSamples >= 0) {
+        if (v->m_Stream) {
+            // Each stream queues its first buffer; one call then starts them all.
+            const bool ready = v->m_Stream->Prepare(std::max(0, v->m_PendingSamples));
+            v->m_PendingSamples = -1;
+            if (!ready) continue;
+            streams[n] = v->m_Stream.get();
+        } else if (v->m_PendingSamples >= 0) {
             alSourceStop(v->m_Source);
             alSourcei(v->m_Source, AL_SAMPLE_OFFSET, v->m_PendingSamples);
             v->m_PendingSamples = -1;
@@ -134,20 +179,51 @@ void AudioSource::PlayTogether(std::span<AudioSource* const> voices) {
         ids[n++] = v->m_Source;
     }
     if (n) alSourcePlayv(static_cast<ALsizei>(n), ids.data());
+    for (size_t i = 0; i < n; ++i)
+        if (streams[i]) streams[i]->Started();
+}
+
+void AudioSource::SetTimeSamplesTogether(std::span<AudioSource* const> voices, int samples) {
+    AudioDevice::Batch batch;
+    std::array<ALuint, 32> ids{};
+    std::array<AudioStream*, 32> streams{};
+    size_t n = 0;
+    for (AudioSource* v : voices) {
+        if (!v) continue;
+        // A playing stream restarts from the new place; the restarts go out together.
+        if (v->m_Stream && !v->m_HeldByListener && n < ids.size() && v->m_Stream->Active()) {
+            if (v->m_Stream->Prepare(v->Wrap(samples))) {
+                ids[n] = v->m_Source;
+                streams[n++] = v->m_Stream.get();
+            }
+            continue;
+        }
+        v->SetTimeSamples(samples);
+    }
+    if (n) alSourcePlayv(static_cast<ALsizei>(n), ids.data());
+    for (size_t i = 0; i < n; ++i) streams[i]->Started();
 }
 
 void AudioSource::Stop() {
     m_HeldByListener = false;
     m_PendingSamples = -1;
-    if (m_Source) alSourceStop(m_Source);
+    if (m_Stream)
+        m_Stream->Stop();
+    else if (m_Source)
+        alSourceStop(m_Source);
 }
 
 bool AudioSource::isPlaying() const {
     if (m_HeldByListener) return true;
+    if (m_Stream) return m_Stream->Active();
     return StateOf(m_Source) == AL_PLAYING;
 }
 
 int AudioSource::timeSamples() const {
+    if (m_Stream) {
+        const int at = m_Stream->Position();
+        return at >= 0 ? at : std::max(0, m_PendingSamples);
+    }
     const ALint state = StateOf(m_Source);
     if (state == AL_PLAYING || state == AL_PAUSED) {
         ALint offset = 0;
@@ -158,6 +234,7 @@ int AudioSource::timeSamples() const {
 }
 
 float AudioSource::time() const {
+    if (m_Stream) return m_Clip->frequency() > 0 ? static_cast<float>(timeSamples()) / static_cast<float>(m_Clip->frequency()) : 0.f;
     const ALint state = StateOf(m_Source);
     if (state == AL_PLAYING || state == AL_PAUSED) {
         ALfloat offset = 0;
@@ -170,8 +247,15 @@ float AudioSource::time() const {
 
 void AudioSource::SetTimeSamples(int samples) {
     if (!m_Clip || m_Clip->samples() <= 0) return;
-    const int total = m_Clip->samples();
-    samples = ((samples % total) + total) % total;
+    samples = Wrap(samples);
+    if (m_Stream) {
+        if (!m_HeldByListener && m_Stream->Active())
+            m_Stream->Start(samples);
+        else
+            m_PendingSamples = samples;
+        if (m_HeldByListener) m_Stream->Stop();  // restarts from the new place when the pause ends
+        return;
+    }
     const ALint state = StateOf(m_Source);
     if (state == AL_PLAYING || state == AL_PAUSED)
         alSourcei(m_Source, AL_SAMPLE_OFFSET, samples);
@@ -186,6 +270,12 @@ void AudioSource::SetTime(float seconds) {
 
 void AudioSource::HoldForListener() {
     if (m_HeldByListener) return;
+    if (m_Stream) {
+        if (!m_Stream->Active()) return;
+        m_Stream->Pause();
+        m_HeldByListener = true;
+        return;
+    }
     if (StateOf(m_Source) == AL_PLAYING) {
         alSourcePause(m_Source);
         m_HeldByListener = true;
@@ -195,7 +285,9 @@ void AudioSource::HoldForListener() {
 void AudioSource::ResumeFromListener() {
     if (!m_HeldByListener) return;
     m_HeldByListener = false;
-    if (StateOf(m_Source) == AL_PAUSED)
+    if (m_Stream && m_Stream->Paused())
+        m_Stream->Resume();
+    else if (!m_Stream && StateOf(m_Source) == AL_PAUSED)
         alSourcePlay(m_Source);
     else
         BeginPlayback();

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -11,9 +12,10 @@ namespace audio_backend {
 void ReleaseAll();
 }
 
-// A voice: plays one clip at a time, non-positional. Disabling the component
-// stops it. While the listener is paused a voice that does not ignore the
-// pause holds its place and still counts as playing.
+// A voice: plays one clip at a time, non-positional; a streamed clip plays
+// through the voice's own AudioStream. Disabling the component stops it.
+// While the listener is paused a voice that does not ignore the pause holds
+// its place and still counts as playing.
 class AudioSource : public Component {
 public:
     AudioSource();
@@ -48,6 +50,9 @@ public:
 
     // Starts every voice in the same mixer update: layers stay in sync.
     static void PlayTogether(std::span<AudioSource* const> voices);
+    // Moves every voice to `samples` (wrapped into each clip) in one mixer
+    // update; playing voices go on from there together.
+    static void SetTimeSamplesTogether(std::span<AudioSource* const> voices, int samples);
 
     void OnDisable() override;
     bool WantsUpdate() const override { return false; }
@@ -59,8 +64,11 @@ private:
     void BeginPlayback();
     void HoldForListener();
     void ResumeFromListener();
+    bool Playable() const;
+    int Wrap(int samples) const;
 
     std::shared_ptr<AudioClip> m_Clip;
+    std::unique_ptr<AudioStream> m_Stream;  // set while the clip is streamed
     unsigned m_Source = 0;
     float m_Volume = 1;
     float m_Pitch = 1;

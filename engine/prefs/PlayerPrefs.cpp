@@ -42,7 +42,12 @@ constexpr const char* kCreateSchema =
     "PRAGMA user_version = 1;"
     "COMMIT;";
 
+// GCC 12 at -O3 reports a false -Wrestrict overlap inside libstdc++'s
+// operator+(const char*, string&&); the copy cannot overlap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string Describe(const fs::path& file) { return "'" + file.string() + "'"; }
+#pragma GCC diagnostic pop
 
 // Finalises on scope exit so every early return stays leak-free.
 class Stmt {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/TexturePages.h"
 
 namespace engine {
 
@@ -13,6 +14,11 @@ SpriteAtlasPtr SpriteAtlas::Create(std::string name, TexturePtr texture, float p
     auto a = std::make_shared<SpriteAtlas>();
     a->m_Name = std::move(name);
     a->m_Texture = std::move(texture);
+    if (a->m_Texture) {
+        a->m_Pages.push_back(a->m_Texture);
+        a->m_PageWorlds.push_back(-1);
+        a->m_PageLanguages.emplace_back();
+    }
     a->m_PixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
     return a;
 }
@@ -36,6 +42,33 @@ const Sprite* SpriteAtlas::Add(Sprite s) {
     return p;
 }
 
+namespace {
+
+// A file name beside the index; one that climbs out is refused.
+bool PagePath(const std::filesystem::path& json, const nlohmann::json& image, std::filesystem::path& out) {
+    if (!image.is_string()) return false;
+    const std::filesystem::path rel = std::filesystem::path(image.get<std::string>()).lexically_normal();
+    if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") return false;
+    out = json.parent_path() / rel;
+    return true;
+}
+
+int IntField(const nlohmann::json& j, const char* key, int fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+
+}  // namespace
+
+std::vector<TexturePtr> SpriteAtlas::PagesFor(int world, std::string_view language) const {
+    std::vector<TexturePtr> out;
+    for (size_t i = 0; i < m_Pages.size(); ++i)
+        if ((m_PageWorlds[i] < 0 || m_PageWorlds[i] == world) &&
+            (m_PageLanguages[i].empty() || m_PageLanguages[i] == language))
+            out.push_back(m_Pages[i]);
+    return out;
+}
+
 SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
     std::ifstream in(json, std::ios::binary);
     if (!in) {
@@ -43,39 +76,78 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
         return nullptr;
     }
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("image") || !j["image"].is_string()) {
-        Log::Error("Sprite atlas is not valid JSON with an \"image\": " + json.string());
+    const bool paged = j.is_object() && j.contains("pages") && j["pages"].is_array() && !j["pages"].empty();
+    if (j.is_discarded() || !j.is_object() || (!paged && !(j.contains("image") && j["image"].is_string()))) {
+        Log::Error("Sprite atlas is not valid JSON with \"pages\" or an \"image\": " + json.string());
         return nullptr;
     }
-    // The image sits beside the index; a name that climbs out is refused.
-    const std::filesystem::path rel = std::filesystem::path(j["image"].get<std::string>()).lexically_normal();
-    if (rel.empty() || rel.is_absolute() || *rel.begin() == "..") {
-        Log::Error("Sprite atlas image path refused: " + json.string());
-        return nullptr;
+    std::vector<TexturePtr> pages;
+    std::vector<int> worlds;
+    std::vector<std::string> languages;
+    if (paged) {
+        for (const nlohmann::json& p : j["pages"]) {
+            std::filesystem::path file;
+            if (!p.is_object() || !PagePath(json, p.value("image", nlohmann::json()), file)) {
+                Log::Error("Sprite atlas page path refused: " + json.string());
+                return nullptr;
+            }
+            std::error_code ec;
+            TexturePtr page;
+            // A missing page costs only its own sprites, which then count as missing.
+            if (!std::filesystem::is_regular_file(file, ec))
+                Log::Error("Sprite atlas page missing: " + file.string() + " (atlas " + json.string() + ")");
+            else if ((page = Texture::FromFile(file, IntField(p, "width", 0), IntField(p, "height", 0))))
+                TexturePages::Track(page);
+            pages.push_back(page);
+            worlds.push_back(IntField(p, "world", -1));
+            const auto language = p.find("language");
+            languages.push_back(language != p.end() && language->is_string() ? language->get<std::string>() : "");
+        }
+    } else {
+        std::filesystem::path file;
+        if (!PagePath(json, j["image"], file)) {
+            Log::Error("Sprite atlas image path refused: " + json.string());
+            return nullptr;
+        }
+        TexturePtr tex = Texture::Load(file);
+        if (!tex) return nullptr;
+        pages.push_back(tex);
+        worlds.push_back(-1);
+        languages.emplace_back();
     }
-    TexturePtr tex = Texture::Load(json.parent_path() / rel);
-    if (!tex) return nullptr;
     const float ppu = j.value("pixelsPerUnit", 100.0f);
-    SpriteAtlasPtr atlas = Create(json.stem().string(), tex, ppu);
+    SpriteAtlasPtr atlas = Create(json.stem().string(), pages.front(), ppu);
+    atlas->m_Pages = pages;
+    atlas->m_PageWorlds = worlds;
+    atlas->m_PageLanguages = languages;
     const auto sprites = j.find("sprites");
     if (sprites == j.end() || !sprites->is_object()) return atlas;
     for (auto it = sprites->begin(); it != sprites->end(); ++it) {
         const nlohmann::json& e = it.value();
         if (!e.is_object()) continue;
+        const int pageIndex = IntField(e, "page", 0);
+        if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size())) {
+            Log::Warning("Sprite \"" + it.key() + "\" names no page of " + json.string() + "; skipped");
+            continue;
+        }
+        const TexturePtr& tex = pages[static_cast<size_t>(pageIndex)];
+        if (!tex) continue;  // its page is missing (said above)
         Sprite s;
         s.name = it.key();
         s.texture = tex;
         s.pixelsPerUnit = atlas->m_PixelsPerUnit;
-        s.rect = {e.value("x", 0), e.value("y", 0), e.value("w", 0), e.value("h", 0)};
+        s.rect = {IntField(e, "x", 0), IntField(e, "y", 0), IntField(e, "w", 0), IntField(e, "h", 0)};
         if (s.rect.w <= 0 || s.rect.h <= 0 || s.rect.x < 0 || s.rect.y < 0 || s.rect.x + s.rect.w > tex->width() ||
             s.rect.y + s.rect.h > tex->height()) {
             Log::Warning("Sprite \"" + s.name + "\" lies outside its atlas image " + json.string() + "; skipped");
             continue;
         }
-        if (auto p = e.find("pivot"); p != e.end() && p->is_array() && p->size() == 2)
+        if (auto p = e.find("pivot"); p != e.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
+                                      (*p)[1].is_number())
             s.pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
         if (auto b = e.find("border"); b != e.end() && b->is_array() && b->size() == 4)
-            for (int i = 0; i < 4; ++i) s.border[i] = (*b)[i].get<float>();
+            for (int i = 0; i < 4; ++i)
+                if ((*b)[i].is_number()) s.border[i] = (*b)[i].get<float>();
         atlas->Add(std::move(s));
     }
     return atlas;

@@ -14,11 +14,18 @@ namespace engine {
 class SpriteAtlas;
 using SpriteAtlasPtr = std::shared_ptr<SpriteAtlas>;
 
-// Named sprites sharing one texture, as written by the art generator:
-//   {"image": "board.png", "pixelsPerUnit": 200,
-//    "sprites": {"name": {"x","y","w","h", "pivot": [px, py], "border": [l, b, r, t]}}}
-// x, y is the top-left corner of the region in image pixels; pivot is
-// normalised with (0,0) at the bottom-left; border is optional.
+// Named sprites on one or more texture pages, as written by the art generator:
+//   {"pixelsPerUnit": 200,
+//    "pages": [{"image": "board.ltx", "width": 2048, "height": 1024},
+//              {"image": "board_w0.ltx", "width": 1024, "height": 512, "world": 0},
+//              {"image": "fx_spa.ltx", "width": 512, "height": 512, "language": "spa"}],
+//    "sprites": {"name": {"page", "x","y","w","h", "pivot": [px, py], "border": [l, b, r, t]}}}
+// Pages stay on disk until a scene asks for them (TexturePages); a page with
+// a "world" holds art only that world draws, one with a "language" art
+// only that language shows. The older single-image form
+// {"image": "board.png", ...} is decoded at once. x, y is the top-left corner
+// of the region in page pixels; pivot is normalised with (0,0) at the
+// bottom-left; page (default 0) and border are optional.
 class SpriteAtlas {
 public:
     // nullptr with a logged error when the file or its image cannot be read.
@@ -34,7 +41,12 @@ public:
     const Sprite* Add(Sprite sprite);
 
     const std::string& name() const { return m_Name; }
+    // The first page.
     const TexturePtr& texture() const { return m_Texture; }
+    const std::vector<TexturePtr>& pages() const { return m_Pages; }
+    // The pages of every world and language, plus those of `world` (-1: none)
+    // and of `language` ("": none).
+    std::vector<TexturePtr> PagesFor(int world, std::string_view language = {}) const;
     float pixelsPerUnit() const { return m_PixelsPerUnit; }
     size_t size() const { return m_Sprites.size(); }
     // In the order the file lists them.
@@ -43,6 +55,9 @@ public:
 private:
     std::string m_Name;
     TexturePtr m_Texture;
+    std::vector<TexturePtr> m_Pages;
+    std::vector<int> m_PageWorlds;              // -1: shared by every world
+    std::vector<std::string> m_PageLanguages;  // "": shared by every language
     float m_PixelsPerUnit = 100;
     std::deque<Sprite> m_Storage;  // stable addresses
     std::map<std::string, Sprite*, std::less<>> m_Sprites;

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/PackedImage.h"
 #include "engine/render/RenderDevice.h"
 
 namespace engine {
@@ -26,29 +29,122 @@ TexturePtr Texture::FromRGBA(int width, int height, const std::uint8_t* rgba, st
     return t;
 }
 
-TexturePtr Texture::Load(const std::filesystem::path& path) {
+namespace {
+
+// Any format SDL_image reads, as straight-alpha RGBA rows.
+bool DecodeWithSdl(const std::filesystem::path& path, int& w, int& h, std::vector<std::uint8_t>& px,
+                   std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.string().c_str());
     if (!loaded) {
-        Log::Error("Texture could not be loaded: " + path.string() + ": " + IMG_GetError());
-        return nullptr;
+        error = std::string("could not be loaded: ") + IMG_GetError();
+        return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        Log::Error("Texture could not be converted: " + path.string() + ": " + SDL_GetError());
-        return nullptr;
+        error = std::string("could not be converted: ") + SDL_GetError();
+        return false;
     }
-    std::vector<std::uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    if (rgba->w > kMaxSide || rgba->h > kMaxSide) {
+        error = "is too large (" + std::to_string(rgba->w) + " x " + std::to_string(rgba->h) + ")";
+        SDL_FreeSurface(rgba);
+        return false;
+    }
+    px.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(px.data() + static_cast<size_t>(y) * rgba->w * 4,
                     static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
                     static_cast<size_t>(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
-    const int w = rgba->w, h = rgba->h;
+    w = rgba->w;
+    h = rgba->h;
     SDL_FreeSurface(rgba);
+    return true;
+}
+
+bool DecodeFile(const std::filesystem::path& path, int& w, int& h, std::vector<std::uint8_t>& px,
+                std::string& error) {
+    if (path.extension() == PackedImage::kExtension) return PackedImage::Read(path, kMaxSide, w, h, px, error);
+    return DecodeWithSdl(path, w, h, px, error);
+}
+
+}  // namespace
+
+TexturePtr Texture::Load(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    std::string error;
+    if (!DecodeFile(path, w, h, px, error)) {
+        Log::Error("Texture " + path.string() + " " + error);
+        return nullptr;
+    }
     return FromRGBA(w, h, px.data(), path.filename().string());
 }
+
+TexturePtr Texture::FromFile(std::filesystem::path file, int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || file.empty()) {
+        Log::Error("Texture page refused: bad size " + std::to_string(width) + " x " + std::to_string(height) + " (" +
+                   file.string() + ")");
+        return nullptr;
+    }
+    TexturePtr t(new Texture());
+    t->m_Name = file.filename().string();
+    t->m_File = std::move(file);
+    t->m_Width = width;
+    t->m_Height = height;
+    return t;
+}
+
+bool Texture::Decode() const {
+    if (!m_Pixels.empty()) return true;
+    if (m_Failed || m_File.empty()) return false;
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    std::string error;
+    bool decoded = false;
+    // Runs on pool threads whose waiters count on it returning.
+    try {
+        decoded = DecodeFile(m_File, w, h, px, error);
+    } catch (const std::exception& e) {
+        error = std::string("could not be decoded: ") + e.what();
+    }
+    if (!decoded) {
+        m_Error = "Texture page " + m_File.string() + " " + error;
+    } else if (w != m_Width || h != m_Height) {
+        m_Error = "Texture page " + m_File.string() + " is " + std::to_string(w) + " x " + std::to_string(h) +
+                  " but its atlas says " + std::to_string(m_Width) + " x " + std::to_string(m_Height);
+    } else {
+        m_Pixels = std::move(px);
+        return true;
+    }
+    m_Failed = true;
+    return false;
+}
+
+bool Texture::EnsureResident() const {
+    if (!m_Pixels.empty()) return true;
+    if (m_Failed || m_File.empty()) return false;
+    if (!Decode()) {
+        Log::Error(m_Error);
+        return false;
+    }
+    MarkUsedByActiveScene();
+    Log::Info("Texture page decoded on first use: " + m_File.string());
+    return true;
+}
+
+void Texture::ReleasePixels() {
+    if (m_File.empty()) return;
+    ReleaseNative();
+    std::vector<std::uint8_t>().swap(m_Pixels);
+    for (int i = 1; i < kMaxLevels; ++i) {
+        std::vector<std::uint8_t>().swap(m_Levels[i].pixels);
+        m_Levels[i].w = m_Levels[i].h = 0;
+    }
+}
+
+void Texture::MarkUsedByActiveScene() const { m_LastSceneUse = SceneManager::GetActiveScene().handle; }
 
 TexturePtr Texture::SoftCircle(int size) {
     size = std::clamp(size, 4, 1024);
@@ -84,6 +180,7 @@ void Texture::ReleaseNative() const {
         if (l.native && l.generation == RenderDevice::generation()) SDL_DestroyTexture(static_cast<SDL_Texture*>(l.native));
         l.native = nullptr;
         l.dirty = true;
+        l.uploadFailed = false;
     }
 }
 
@@ -156,19 +253,28 @@ void Texture::BuildLevel(int level) const {
 }
 
 void* Texture::NativeHandle(int level) const {
+    if (m_Pixels.empty() && !EnsureResident()) return nullptr;
     level = std::clamp(level, 0, levelCount() - 1);
     const unsigned gen = RenderDevice::generation();
     auto* renderer = static_cast<SDL_Renderer*>(RenderDevice::NativeRenderer());
     if (!renderer) return nullptr;
     Level& l = m_Levels[level];
-    if (RenderDevice::generation() != gen || l.generation != RenderDevice::generation()) l.native = nullptr;  // the old device freed it
+    if (RenderDevice::generation() != gen || l.generation != RenderDevice::generation()) {
+        l.native = nullptr;  // the old device freed it
+        if (l.generation != gen) l.uploadFailed = false;
+    }
+    if (l.uploadFailed) return nullptr;
     if (level > 0) BuildLevel(level);
     const int w = level == 0 ? m_Width : l.w, h = level == 0 ? m_Height : l.h;
     const std::uint8_t* px = level == 0 ? m_Pixels.data() : l.pixels.data();
     if (!l.native) {
         SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) {
-            Log::Error("Texture upload failed (" + m_Name + "): " + SDL_GetError());
+            // Too large for this renderer, or out of memory: said once, then the texture draws nothing.
+            Log::Error("Texture upload failed (" + (m_File.empty() ? m_Name : m_File.string()) + ", " +
+                       std::to_string(w) + " x " + std::to_string(h) + "): " + SDL_GetError());
+            l.uploadFailed = true;
+            l.generation = gen;
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -25,6 +25,10 @@ public:
     static TexturePtr SoftCircle(int size = 64);
     // One white pixel, for untextured geometry that still wants a texture.
     static const TexturePtr& White();
+    // A page kept on disk (a packed .ltx or a PNG) of a known size: decoded
+    // when a scene asks for it (TexturePages) or on its first draw, released
+    // when no scene uses it any more.
+    static TexturePtr FromFile(std::filesystem::path file, int width, int height);
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -33,10 +37,33 @@ public:
     int width() const { return m_Width; }
     int height() const { return m_Height; }
     const std::string& name() const { return m_Name; }
-    // RGBA rows top to bottom, as given or loaded.
-    const std::uint8_t* pixels() const { return m_Pixels.data(); }
+    // RGBA rows top to bottom, as given or loaded; a page not in memory is
+    // decoded first (nullptr when it cannot be).
+    const std::uint8_t* pixels() const {
+        if (m_Pixels.empty()) EnsureResident();
+        return m_Pixels.empty() ? nullptr : m_Pixels.data();
+    }
     // Replaces the image (any size); the GPU copy is refreshed on next use.
     void SetPixels(int width, int height, const std::uint8_t* rgba);
+
+    // File-backed pages. Decode may run on a worker thread while no other
+    // thread touches this texture; a failure is kept (error() names the file)
+    // and not retried, and the page then draws nothing.
+    bool fileBacked() const { return !m_File.empty(); }
+    const std::filesystem::path& file() const { return m_File; }
+    bool resident() const { return !m_Pixels.empty(); }
+    bool failed() const { return m_Failed; }
+    const std::string& error() const { return m_Error; }
+    bool Decode() const;
+    // Main thread: decodes now when needed (a draw the scene did not ask
+    // for, tests), logging a failure. True when the pixels are there.
+    bool EnsureResident() const;
+    // Frees the pixels, half-size copies and device copies of a file-backed
+    // page; the next use decodes it again.
+    void ReleasePixels();
+    // The scene (SceneManager handle) that last asked for or drew this page.
+    int lastSceneUse() const { return m_LastSceneUse; }
+    void MarkUsedByActiveScene() const;
 
     Filter filter() const { return m_Filter; }
     void SetFilter(Filter f);
@@ -59,11 +86,16 @@ private:
         void* native = nullptr;
         unsigned generation = 0;
         bool dirty = true;
+        bool uploadFailed = false;  // reported once per device
     };
 
     int m_Width = 0, m_Height = 0;
     std::string m_Name;
-    std::vector<std::uint8_t> m_Pixels;
+    mutable std::vector<std::uint8_t> m_Pixels;
+    std::filesystem::path m_File;
+    mutable std::string m_Error;
+    mutable bool m_Failed = false;
+    mutable int m_LastSceneUse = -1000;
     Filter m_Filter = Filter::Bilinear;
     mutable Level m_Levels[kMaxLevels];
 };

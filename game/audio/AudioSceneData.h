@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "game/audio/AudioIDs.h"
 
@@ -22,9 +23,14 @@ std::string SfxClipPath(P_SfxID id);
 std::string LoopClipPath(P_LoopID id);
 std::string MusicClipPath(MusicID id, int layer);
 
-// Sets up an AudioSources on `host` with its voices as child objects and
-// every clip loaded. Used when the facade finds none in the scene.
+// Sets up an AudioSources on `host` with its voices as child objects, the
+// music and loops (streamed) and the effects every scene plays; the match's
+// effects follow when the match scene starts (AudioSceneClips). Used when
+// the facade finds none in the scene.
 AudioSources* BuildAudioSources(engine::GameObject* host);
+
+// Loads the effect clips `scene` plays that are not loaded yet.
+void LoadSceneClips(AudioSources& sources, std::string_view scene);
 
 // The persistent "AudioManager" object of the first scene: AudioSources,
 // then the facade. Initialization is still the caller's.

@@ -77,11 +77,7 @@ void AudioSources::MusicTracks::ReturnToPreviousLayer() {
     --m_CurrentLayer;
 }
 
-void AudioSources::MusicTracks::SetTimeSamples(int n) {
-    engine::AudioDevice::Batch batch;
-    for (engine::AudioSource* v : m_MusicSource)
-        if (v) v->SetTimeSamples(n);
-}
+void AudioSources::MusicTracks::SetTimeSamples(int n) { engine::AudioSource::SetTimeSamplesTogether(m_MusicSource, n); }
 
 void AudioSources::MusicTracks::StopAll() {
     m_CurrentLayer = 0;

@@ -59,9 +59,14 @@ std::int32_t Epoch::SecondsElapsed(std::int32_t t1) {
     return static_cast<std::int32_t>(d);
 }
 
+// GCC 12 at -O3 reports a false -Wrestrict overlap inside libstdc++'s
+// operator+(const char*, string&&); the copy cannot overlap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string Epoch::FormatNumber(std::int32_t number) {
     return (number < 10 ? "0" : "") + std::to_string(number);
 }
+#pragma GCC diagnostic pop
 
 std::string Epoch::ToTimeFormat(std::int32_t t1) {
     return FormatNumber(t1 / 3600) + ":" + FormatNumber((t1 % 3600) / 60) + ":" + FormatNumber(t1 % 60);

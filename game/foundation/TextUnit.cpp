@@ -46,9 +46,14 @@ bool TextUnit::FromJson(const nlohmann::json& document, std::vector<TextUnit>& o
         if (ok) {
             out.push_back(std::move(unit));
         } else {
+            // GCC 12 at -O3 reports a false -Wrestrict overlap inside libstdc++'s
+            // operator+(const char*, string&&); the copy cannot overlap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
             std::string what = (u.is_object() && u.contains("m_Key") && u["m_Key"].is_string())
                                    ? "\"" + u["m_Key"].get<std::string>() + "\""
                                    : "number " + std::to_string(index);
+#pragma GCC diagnostic pop
             engine::Log::Error("Text units: unit " + what + " is malformed and was skipped");
         }
         ++index;

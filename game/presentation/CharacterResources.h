@@ -30,6 +30,8 @@ public:
     std::map<std::string, const engine::Sprite*, std::less<>> m_CharacterSprites;
 
     const std::string& path() const { return m_Path; }
+    // The packed atlas behind a loaded resource (nullptr for FromSprites).
+    const engine::SpriteAtlasPtr& atlas() const { return m_Atlas; }
 
 private:
     void BuildMap();

@@ -1,5 +1,6 @@
 #include "game/presentation/GlobalResources.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/TexturePages.h"
 #include "game/presentation/CharacterResources.h"
 #include "game/presentation/EffectLibrary.h"
 
@@ -136,6 +138,33 @@ void GlobalResources::LoadCharacterResources(int _campaign) {
     m_CharacterResources =
         CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(_campaign));
     m_LoadedCampaign = m_CharacterResources ? _campaign : -1;
+    if (m_CharacterResources && m_CharacterResources->atlas()) RequireAtlasPages({m_CharacterResources->atlas()}, -1, {});
+}
+
+void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters,
+                                   std::string_view language) {
+    // One batch, so every page decodes in parallel with the others.
+    std::vector<engine::SpriteAtlasPtr> list;
+    for (std::string_view name : atlases)
+        if (auto a = engine::SpriteAtlas::LoadCached("atlas/" + std::string(name) + ".json")) list.push_back(a);
+    if (fighters && world >= 0)
+        if (auto cr = CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(world));
+            cr && cr->atlas())
+            list.push_back(cr->atlas());
+    RequireAtlasPages(list, world, language);
+}
+
+void GlobalResources::RequireAtlasPages(const std::vector<engine::SpriteAtlasPtr>& atlases, int world,
+                                        std::string_view language) {
+    std::vector<engine::TexturePtr> pages;
+    for (const auto& a : atlases) {
+        const auto p = a->PagesFor(world, language);
+        pages.insert(pages.end(), p.begin(), p.end());
+    }
+    const auto failed = engine::TexturePages::Require(pages);
+    for (const auto& a : atlases)
+        for (const engine::Sprite* s : a->sprites())
+            if (std::find(failed.begin(), failed.end(), s->texture.get()) != failed.end()) m_MissingSprites.insert(s->name);
 }
 
 const engine::Sprite* GlobalResources::GetSpriteLuchador(std::string_view _request) const {

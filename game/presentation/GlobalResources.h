@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 
 namespace engine {
 class ParticleSystem;
+class SpriteAtlas;
 }
 class CharacterResources;
 
@@ -53,6 +55,15 @@ public:
     // every particle preset under it for the effect tables. False, with an
     // error line, when the art is missing; the empty sprite stays usable.
     bool LoadSceneData(engine::Transform* effectParent = nullptr);
+    // The texture pages a scene draws, decoded in parallel before its first
+    // frame: of each named global atlas ("board", "hud", ...) the shared pages,
+    // those of `world` (-1: none) and those of `language` ("eng", "spa": the
+    // move names; "": none), and with `fighters` the world's fighter sprites.
+    // Pages no later scene asks for are released at the next scene change. A
+    // page that cannot be decoded is logged naming its file and its sprites
+    // are reported missing.
+    void RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters = false,
+                      std::string_view language = {});
 
     static inline GlobalResources* _instance = nullptr;
     const engine::Sprite* m_ElementsEmpty = nullptr;
@@ -84,6 +95,10 @@ public:
     int loadedCampaign() const { return m_LoadedCampaign; }
 
 private:
+    // Decodes the atlases' pages in one batch; a broken page's sprites become missing names.
+    void RequireAtlasPages(const std::vector<std::shared_ptr<engine::SpriteAtlas>>& atlases, int world,
+                           std::string_view language);
+
     mutable std::set<std::string, std::less<>> m_MissingSprites;
     mutable std::set<std::string, std::less<>> m_MissingParticles;
     int m_LoadedCampaign = -1;

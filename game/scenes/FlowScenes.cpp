@@ -9,6 +9,7 @@
 #include "game/foundation/LanguageManager.h"
 #include "game/flow/InterloadingScene.h"
 #include "game/flow/LoadingDimmer.h"
+#include "game/flow/SceneNames.h"
 #include "game/flow/SceneSelector.h"
 #include "game/scenes/SceneParts.h"
 
@@ -25,6 +26,18 @@ public:
         if (m_Dimmer) m_Dimmer->SceneLoaded();
     }
     LoadingDimmer* m_Dimmer = nullptr;
+};
+
+// PLACEHOLDER for the sign-in scene: until the accounts exist there is no one
+// to sign in, so it hands over to the title screen at once, as the sign-in
+// does once it is done.
+class LoginPlaceholder : public engine::Component {
+public:
+    bool WantsUpdate() const override { return false; }
+    void Start() override {
+        if (SceneSelector* selector = SceneSelector::Instance()) selector->GoToInterload(SceneNames::kTitleScreen);
+        else engine::SceneManager::LoadScene(SceneNames::kTitleScreen);
+    }
 };
 
 engine::ui::Text* AddLabel(engine::Transform* parent, const std::string& name, const std::string& text, int size,
@@ -74,6 +87,11 @@ void BuildPlaceholderScene(const engine::Scene& scene) {
 
     auto* placeholder = engine::GameObject::Create("Placeholder")->AddComponent<PlaceholderScene>();
     placeholder->m_Dimmer = AddLoadingDimmer();
+}
+
+void BuildLoginPlaceholderScene(const engine::Scene& scene) {
+    BuildPlaceholderScene(scene);
+    engine::GameObject::Create("LoginPlaceholder")->AddComponent<LoginPlaceholder>();
 }
 
 }  // namespace scenes

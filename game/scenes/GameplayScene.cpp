@@ -1,6 +1,7 @@
 // The match scene ("Gameplay"): camera, canvas, the physical board with its
 // pool, lines and tutorial hand, the board managers, and the fight's share
 // built by BuildFightObjects.
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "game/board/TouchManager.h"
 #include "game/board/TutorialHand.h"
 #include "game/flow/LoadingDimmer.h"
+#include "game/flow/SceneSelector.h"
+#include "game/foundation/LanguageManager.h"
 #include "game/presentation/Fx_Manager.h"
 #include "game/presentation/GlobalResources.h"
 #include "game/scenes/GameplayBuild.h"
@@ -206,6 +209,16 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
     engine::GameObject* resources = engine::GameObject::Create("GlobalResources", build.root);
     auto* gr = resources->AddComponent<GlobalResources>();
     gr->LoadSceneData(build.fxRoot->transform());
+    {
+        // What a match draws, decoded together before its first frame: the
+        // shared art, this world's elements, counters, arena and fighters, and
+        // the move names in the language shown (Spanish, or English).
+        const SceneSelector* selector = SceneSelector::Instance();
+        const int world = std::clamp(selector ? selector->m_CampaignID : 0, 0, 4);
+        const bool spanish = LanguageManager::IsAlive() &&
+                             LanguageManager::Instance()->SelectedLang == LanguageManager::Lang::Español;
+        gr->RequirePages({"board", "hud", "ui", "fx", "places"}, world, true, spanish ? "spa" : "eng");
+    }
     // Name lookups below (backdrop, tutorial hand) need the tables built now.
     gr->Initialize();
     // The effect pool and its anchors (world places of the match screen; the

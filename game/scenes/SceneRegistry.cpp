@@ -2,11 +2,12 @@
 
 #include "engine/core/SceneManager.h"
 #include "game/flow/SceneNames.h"
+#include "game/scenes/CampaignScene.h"
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/LoginScene.h"
-#include "game/scenes/TitleLogIn.h"
+#include "game/scenes/TitleScene.h"
 #include "game/flow/FlowState.h"
 
 namespace scenes {
@@ -18,11 +19,9 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene(SceneNames::kInterloading, BuildInterloadingScene);
     RegisterGalleryScene();
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
+    SceneManager::RegisterScene(SceneNames::kCampaignScreen, BuildCampaignScene);
+    SceneManager::RegisterScene(SceneNames::kTitleScreen, BuildTitleScene);
     SceneManager::RegisterScene(SceneNames::kLoginScreen, BuildLoginScene);
-    // PLACEHOLDER: these scenes are built by later work; until then each shows its name.
-    SceneManager::RegisterScene(SceneNames::kTitleScreen, BuildTitlePlaceholderWithLogIn);
-    for (const char* name : {SceneNames::kCampaignScreen})
-        SceneManager::RegisterScene(name, BuildPlaceholderScene);
 }
 
 }  // namespace scenes

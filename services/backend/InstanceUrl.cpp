@@ -1,5 +1,7 @@
 #include "services/backend/InstanceUrl.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "services/backend/DatabaseKey.h"
@@ -19,8 +21,8 @@ std::string CanonicalInstanceUrl(const std::string& url) {
     } else {
         return u;
     }
-    // The URL itself is not secret, but keep log lines short and plain.
-    engine::Log::Error("Database instance URL refused (" + why + "): " + u.substr(0, 200));
+    // Never the query: a misplaced "?auth=..." would put a token in the log.
+    engine::Log::Error("Database instance URL refused (" + why + "): " + u.substr(0, std::min<std::size_t>(u.find('?'), 200)));
     return {};
 }
 

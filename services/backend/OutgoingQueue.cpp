@@ -60,9 +60,20 @@ std::int64_t OutgoingQueue::Add(const std::string& url, QueuedWrite::Kind kind, 
         const auto under = [&](const std::string& p) {
             return path.empty() || p == path || (p.size() > path.size() && p.compare(0, path.size(), path) == 0 && p[path.size()] == '/');
         };
-        if (m_Db.IsOpen())
+        // One transaction with the insert below: one sync to disk, and never the delete without the insert.
+        if (m_Db.IsOpen() && m_Db.Execute("BEGIN IMMEDIATE")) {
             m_Db.Execute("DELETE FROM writes WHERE url = ? AND (? = '' OR path = ? OR substr(path, 1, length(?) + 1) = ? || '/')",
                          {url, path, path, path, path});
+            std::string error;
+            const bool added = m_Db.Execute("INSERT INTO writes (url, kind, path, body) VALUES (?, ?, ?, ?)",
+                                            {url, static_cast<std::int64_t>(kind), path, body}, nullptr, &error);
+            if (added && m_Db.Execute("COMMIT")) return m_Db.LastInsertId();
+            m_Db.Execute("ROLLBACK");
+            engine::Log::Error("Database outbox write failed; this write is kept in memory only: " + error);
+            QueuedWrite w{m_NextMemoryId++ + (1LL << 40), url, kind, path, body};
+            m_Memory.push_back(w);
+            return w.id;
+        }
         // The memory queue's front may be on its way to the server; it stays.
         if (m_Memory.size() > 1)
             m_Memory.erase(std::remove_if(m_Memory.begin() + 1, m_Memory.end(),

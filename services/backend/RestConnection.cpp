@@ -133,6 +133,7 @@ void RestConnection::SendLoop() {
         if (r.Ok()) {
             if (failing) engine::Log::Info("Database reachable again; sending the queued writes");
             failing = false;
+            m_Failing = false;
             unauthorized = 0;
             delay = m_Settings.firstRetryDelay;
             m_Queue.Acknowledge(next->id);
@@ -154,6 +155,7 @@ void RestConnection::SendLoop() {
         engine::Log::Warning("Database " + where + " not sent (" + Describe(r) + "); kept in the outbox, retrying in " +
                              std::to_string(delay.count() / 1000.0).substr(0, 4) + " s");
         failing = true;
+        m_Failing = true;
         std::unique_lock lock(m_Mutex);
         m_Wake.wait_for(lock, delay, [this] { return m_Stop || m_RetryNow; });
         m_RetryNow = false;

@@ -41,6 +41,8 @@ public:
     void RetryNow();
     // Ends requests under way and refuses new ones (shutdown); queued writes stay queued.
     void Cancel();
+    // The last attempt to send a queued write failed (the server is out of reach).
+    bool IsFailing() const { return m_Failing; }
 
     const RestDatabaseSettings& Settings() const { return m_Settings; }
 
@@ -53,6 +55,7 @@ private:
     const RestDatabaseSettings m_Settings;
     AuthService* const m_Auth;
     std::atomic<bool> m_Cancel{false};
+    std::atomic<bool> m_Failing{false};
     OutgoingQueue m_Queue;
 
     std::mutex m_Mutex;

@@ -196,7 +196,8 @@ TransactionOutcome RestDatabaseInstance::Transact(const std::string& path, const
         auto queued = m_Connection->Queue().PendingFor(m_Url);
         std::erase_if(queued, [&](const QueuedWrite& w) { return !Touches(w, path); });
         if (queued.empty()) break;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        // Out of reach: waiting would only hold a worker thread.
+        if (m_Connection->IsFailing() || std::chrono::steady_clock::now() >= deadline) {
             outcome.error = "earlier writes to this path are not sent yet";
             engine::Log::Error("Database transaction on \"" + PrintablePath(path) + "\" failed: " + outcome.error + " (" + m_Url + ")");
             return outcome;
@@ -253,7 +254,6 @@ TransactionOutcome RestDatabaseInstance::Transact(const std::string& path, const
             continue;
         }
         if (IsTransient(r) && ++transientFailures <= 2) {
-            --outcome.attempts;  // the handler's result never reached the server
             std::this_thread::sleep_for(m_Connection->Settings().firstRetryDelay * (1 << (transientFailures - 1)));
             seen.etag.clear();
             continue;

@@ -177,9 +177,9 @@ TEST_F(MigrationTest, ANewFacebookAccountTakesTheAnonymousProgress) {
     SignInAnonymously();
     FightScoreStore::SetScore(1, 2, 640);
     connection()->m_DBRef->Flush(std::chrono::seconds(5));
-    ASSERT_TRUE(Press("TitleLogIn/LogInButton"));
-    EXPECT_FALSE(engine::GameObject::Find("TitleLogIn/LogInPopup/Card/Apple")->activeSelf());
-    ASSERT_TRUE(Press("TitleLogIn/LogInPopup/Card/Facebook"));
+    ASSERT_TRUE(Press("TitleCanvas/LogInButton"));
+    EXPECT_FALSE(engine::GameObject::Find("TitleCanvas/LogInPopup/Card/Apple")->activeSelf());
+    ASSERT_TRUE(Press("TitleCanvas/LogInPopup/Card/Facebook"));
     ASSERT_TRUE(RunUntil([this] { return engine::PlayerPrefs::GetInt("LogInType") == 3 && !system()->IsPending(); }));
     const std::string fb = FacebookUid();
     EXPECT_NE(fb, "anon-1");
@@ -205,8 +205,8 @@ TEST_F(MigrationTest, AnExistingFacebookAccountKeepsItsRecords) {
     const std::string fb = "fb-" + std::to_string(std::hash<std::string>{}(c.accessToken) % 100000);
     SetCloud("users_data/" + fb, {{"user_id", fb}, {"username", "Roberto"}, {"picture", "old.png"}});
     SetCloud("users_scores/" + fb + "/score", R"({"m_Score_Kesto":[9,9,9,9,9],"m_Score_Lumbo":[0,0,0,0,0]})");
-    ASSERT_TRUE(Press("TitleLogIn/LogInButton"));
-    ASSERT_TRUE(Press("TitleLogIn/LogInPopup/Card/Facebook"));
+    ASSERT_TRUE(Press("TitleCanvas/LogInButton"));
+    ASSERT_TRUE(Press("TitleCanvas/LogInPopup/Card/Facebook"));
     ASSERT_TRUE(RunUntil([this] { return engine::PlayerPrefs::GetInt("LogInType") == 3 && !system()->IsPending(); }));
     ASSERT_EQ(FacebookUid(), fb);
     EXPECT_EQ(Cloud("users_data/" + fb + "/username"), "Roberto");
@@ -222,8 +222,8 @@ TEST_F(MigrationTest, AMoveCutShortAfterTheGuestWasDeletedIsFinishedAtTheNextSta
     // The new account's score record cannot be read: five failures in a row.
     db->failOnly = "users_scores";
     db->failReads = 5;
-    ASSERT_TRUE(Press("TitleLogIn/LogInButton"));
-    ASSERT_TRUE(Press("TitleLogIn/LogInPopup/Card/Facebook"));
+    ASSERT_TRUE(Press("TitleCanvas/LogInButton"));
+    ASSERT_TRUE(Press("TitleCanvas/LogInPopup/Card/Facebook"));
     Zanel::Auth::LogInPopup* popup = engine::FindObjectsOfType<Zanel::Auth::LogInPopup>(true).at(0);
     ASSERT_TRUE(RunUntil([&] { return popup->IsErrorShown(); }));
     const std::string fb = FacebookUid();
@@ -258,12 +258,12 @@ TEST_F(MigrationTest, AFailedFacebookSignInLeavesThePlayerAnonymous) {
         c.apply(social->script);
         Zanel::Auth::LogInPopup* popup = engine::FindObjectsOfType<Zanel::Auth::LogInPopup>(true).at(0);
         popup->Show();
-        ASSERT_TRUE(Press("TitleLogIn/LogInPopup/Card/Facebook")) << c.what;
+        ASSERT_TRUE(Press("TitleCanvas/LogInPopup/Card/Facebook")) << c.what;
         ASSERT_TRUE(RunUntil([&] { return popup->IsErrorShown(); })) << c.what;
         EXPECT_FALSE(system()->m_MigratingAccount) << c.what;
         EXPECT_EQ(engine::PlayerPrefs::GetInt("LogInType"), 2) << c.what;
         EXPECT_EQ(auth->CurrentUser()->uid, "anon-1") << c.what;
-        EXPECT_TRUE(Press("TitleLogIn/LogInPopupError/Card/Close"));
+        EXPECT_TRUE(Press("TitleCanvas/LogInPopupError/Card/Close"));
     }
 }
 

@@ -118,8 +118,8 @@ TEST(AccountsDriver, AnAdultSignsInRestartsAsTheSameUserAndMovesToASandboxFacebo
     }
 
     auto b = Join({Settle(),
-                   {R"({"cmd":"press","path":"TitleLogIn/LogInButton"})", R"({"cmd":"step","frames":2})",
-                    R"({"cmd":"press","path":"TitleLogIn/LogInPopup/Card/Facebook"})", R"({"cmd":"step","frames":2})",
+                   {R"({"cmd":"press","path":"TitleCanvas/LogInButton"})", R"({"cmd":"step","frames":2})",
+                    R"({"cmd":"press","path":"TitleCanvas/LogInPopup/Card/Facebook"})", R"({"cmd":"step","frames":2})",
                     R"({"cmd":"state"})",
                     R"({"cmd":"type_text","path":"SocialAccount/Card/FirstName","text":"Beto"})", R"({"cmd":"step","frames":2})",
                     R"({"cmd":"press","path":"SocialAccount/Card/Confirm"})"},

@@ -63,8 +63,10 @@ TEST(DriverSmoke, TheFlowRunsFromTheFirstSceneToTheLogInScene) {
     EXPECT_EQ(r.answers[0]["state"]["scene"], "Initializer");
     EXPECT_TRUE(r.answers[1]["ok"]);
     EXPECT_NEAR(r.answers[1]["time"].get<double>(), 1.0, 0.02);
+    // A first start waits in the log-in scene for the age question.
     EXPECT_EQ(r.answers[2]["state"]["scene"], "LoginScreen");
     EXPECT_EQ(r.answers[2]["state"]["flow"]["sceneToLoad"], "LoginScreen");
+    EXPECT_EQ(r.answers[2]["state"]["accounts"]["infoState"], "AskAge");
     EXPECT_EQ(r.answers[3]["ok"], false);
     EXPECT_TRUE(r.answers[4]["ok"]);
     bool sawLoad = false;

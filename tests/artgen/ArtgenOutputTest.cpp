@@ -52,6 +52,11 @@ protected:
             for (const auto& n : index["atlases"])
                 if (n.is_string()) s_Global.push_back(Load("atlas/" + n.get<std::string>()));
         for (int w = 0; w < artgen::kWorlds; ++w) s_Characters.push_back(Load(artgen::CharacterResourcePath(w)));
+        // Pages decode on demand; these tests read every pixel.
+        for (const auto& a : All())
+            if (a.atlas)
+                for (const auto& page : a.atlas->pages())
+                    if (page) page->EnsureResident();
         for (const auto& line : capture.Lines())
             if (line.level != engine::LogLevel::Info) s_Warnings.push_back(line.text);
     }
@@ -115,6 +120,7 @@ TEST_F(ArtgenOutput, SpritesKeepApartSoFilteringDoesNotBleed) {
         std::sort(v.begin(), v.end(), [](const Sprite* l, const Sprite* r) { return l->rect.x < r->rect.x; });
         for (size_t i = 0; i < v.size(); ++i)
             for (size_t k = i + 1; k < v.size() && v[k]->rect.x < v[i]->rect.x + v[i]->rect.w + 4; ++k) {
+                if (v[i]->texture != v[k]->texture) continue;  // on different pages
                 const auto& p = v[i]->rect;
                 const auto& q = v[k]->rect;
                 const bool apart = p.x + p.w + 1 < q.x - 1 || q.x + q.w + 1 < p.x - 1 || p.y + p.h + 1 < q.y - 1 ||
@@ -127,9 +133,10 @@ TEST_F(ArtgenOutput, SpritesKeepApartSoFilteringDoesNotBleed) {
 TEST_F(ArtgenOutput, EdgesAreExtrudedAndDrawnSpritesAreNotBlank) {
     for (const auto& a : All()) {
         ASSERT_TRUE(a.atlas) << a.path;
-        const engine::Texture& tex = *a.atlas->texture();
-        auto px = [&](int x, int y) { return tex.pixels() + (static_cast<size_t>(y) * tex.width() + x) * 4; };
         for (const Sprite* s : a.atlas->sprites()) {
+            const engine::Texture& tex = *s->texture;
+            ASSERT_TRUE(tex.resident()) << tex.error();
+            auto px = [&](int x, int y) { return tex.pixels() + (static_cast<size_t>(y) * tex.width() + x) * 4; };
             const auto& r = s->rect;
             if (s->name != artgen::kEmptySprite) {
                 bool visible = false;
@@ -247,7 +254,7 @@ TEST_F(ArtgenOutput, SpriteEdgesAreAntialiased) {
     for (const auto& a : All()) {
         ASSERT_TRUE(a.atlas) << a.path;
         for (const Sprite* s : a.atlas->sprites()) {
-            const SpriteAlpha alpha{*a.atlas->texture(), s->rect};
+            const SpriteAlpha alpha{*s->texture, s->rect};
             const int w = s->rect.w, h = s->rect.h;
             auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
             // +1 / -1: a hard step from clear to solid along (dx, dy) / the other way; 0: none.
@@ -291,7 +298,7 @@ TEST_F(ArtgenOutput, FightersFillTheirFrameOnOneSoleRowUncropped) {
             for (const Sprite* s : res.atlas->sprites()) {
                 if (s->name.rfind(n, 0) != 0) continue;
                 SCOPED_TRACE(res.path + ": " + s->name);
-                const SpriteAlpha alpha{*res.atlas->texture(), s->rect};
+                const SpriteAlpha alpha{*s->texture, s->rect};
                 const int fw = s->rect.w, fh = s->rect.h;
                 int top = fh, bottom = -1, solid = 0;
                 bool cropped = false;
@@ -314,6 +321,60 @@ TEST_F(ArtgenOutput, FightersFillTheirFrameOnOneSoleRowUncropped) {
             }
         }
     }
+}
+
+TEST_F(ArtgenOutput, PackedPagesHoldThePngPixelsAndEachWorldsArtApart) {
+    // The build writes PNG copies of the pages beside the assets for review;
+    // the packed form must decode to exactly the same pixels.
+    const fs::path pngRoot = kRoot.parent_path() / "art-png";
+    int compared = 0;
+    for (const auto& a : All()) {
+        ASSERT_TRUE(a.atlas) << a.path;
+        for (const auto& page : a.atlas->pages()) {
+            ASSERT_TRUE(page && page->resident()) << a.path;
+            const fs::path png = pngRoot / fs::path(a.path).parent_path() / page->file().filename().replace_extension(".png");
+            engine::LogCapture capture;
+            const engine::TexturePtr copy = engine::Texture::Load(png);
+            ASSERT_TRUE(copy) << png;
+            ASSERT_EQ(copy->width(), page->width());
+            ASSERT_EQ(copy->height(), page->height());
+            EXPECT_TRUE(std::equal(page->pixels(), page->pixels() + static_cast<size_t>(page->width()) * page->height() * 4,
+                                   copy->pixels()))
+                << page->file();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 11);
+    // A world's elements, counter icons and arena sit on that world's page only.
+    for (int w = 0; w < artgen::kWorlds; ++w) {
+        const auto pagesOf = [&](const char* atlas) {
+            for (const auto& a : s_Global)
+                if (a.path == std::string("atlas/") + atlas) return a.atlas->PagesFor(w);
+            return std::vector<engine::TexturePtr>{};
+        };
+        const auto on = [](const std::vector<engine::TexturePtr>& pages, const Sprite* s) {
+            return s && std::find(pages.begin(), pages.end(), s->texture) != pages.end();
+        };
+        const int other = (w + 1) % artgen::kWorlds;
+        EXPECT_TRUE(on(pagesOf("board"), FindGlobal(artgen::ElementName(w, 0) + "_idle0"))) << w;
+        EXPECT_FALSE(on(pagesOf("board"), FindGlobal(artgen::ElementName(other, 0) + "_idle0"))) << w;
+        EXPECT_TRUE(on(pagesOf("board"), FindGlobal("line_normal")));
+        EXPECT_TRUE(on(pagesOf("places"), FindGlobal("Place_" + std::to_string(w))));
+        EXPECT_FALSE(on(pagesOf("places"), FindGlobal("Place_" + std::to_string(other))));
+        EXPECT_TRUE(on(pagesOf("hud"), FindGlobal(artgen::CounterLitIcon(w, 2))));
+        EXPECT_FALSE(on(pagesOf("hud"), FindGlobal(artgen::CounterIdleIcon(other, 2))));
+    }
+    // The move names of one language sit on that language's page.
+    for (const auto& a : s_Global)
+        if (a.path == "atlas/fx") {
+            const auto spa = a.atlas->PagesFor(-1, "spa");
+            const auto has = [&](const char* name) {
+                return std::find(spa.begin(), spa.end(), a.atlas->Find(name)->texture) != spa.end();
+            };
+            EXPECT_TRUE(has("fx_move_spa_3"));
+            EXPECT_FALSE(has("fx_move_eng_3"));
+            EXPECT_TRUE(has("particle_star"));
+        }
 }
 
 TEST_F(ArtgenOutput, AppIconIs256Square) {

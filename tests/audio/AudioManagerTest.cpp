@@ -3,10 +3,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioSceneData.h"
 #include "game/audio/AudioSources.h"
 #include "game/audio/AudioSuscribeToUIButton.h"
+#include "game/flow/SceneNames.h"
 
 using namespace audio_test;
 
@@ -42,6 +44,13 @@ protected:
 TEST_F(AudioManagerTest, SceneDataGivesEveryIdAClipAndEveryLayerAVoice) {
     Make();
     ASSERT_EQ(s->m_Sfx.size(), static_cast<size_t>(kSfxIDCount));
+    // The menus' clicks come at once; the match's sounds when the match scene starts.
+    EXPECT_TRUE(s->m_Sfx[static_cast<size_t>(P_SfxID::MAIN_BUTTON_UI)].m_Clip);
+    EXPECT_FALSE(s->m_Sfx[static_cast<size_t>(P_SfxID::Hit_Stomp)].m_Clip);
+    engine::SceneManager::RegisterScene(SceneNames::kGameplay, [](const engine::Scene&) {});
+    engine::SceneManager::LoadScene(SceneNames::kGameplay);
+    Frames(1.0 / 60);
+    engine::SceneManager::ClearRegistrations();
     for (int i = 0; i < kSfxIDCount; ++i) {
         const auto& clip = s->m_Sfx[static_cast<size_t>(i)].m_Clip;
         ASSERT_TRUE(clip) << ToString(static_cast<P_SfxID>(i));
@@ -217,4 +226,33 @@ TEST_F(AudioManagerTest, RandomButtonPitchStaysWithinATenthOfOne) {
     EXPECT_LE(hi, 1.1f);
     EXPECT_LT(lo, 0.905f) << "the whole range is used";
     EXPECT_GT(hi, 1.095f);
+}
+
+// Music files spoilt on disk: each is named in an error, the others play,
+// and the facade goes on as usual.
+TEST_F(AudioManagerTest, SpoiltMusicFilesAreNamedAndTheRestOfTheTrackPlays) {
+    namespace fs = std::filesystem;
+    const fs::path root = ScratchDir() / "assets";
+    fs::create_directories(root);
+    fs::copy(fs::path(LUCHA_ASSET_DIR) / "audio", root / "audio", fs::copy_options::recursive);
+    const fs::path shorter = root / "audio/music/Game_Loop_L1.ogg", spoilt = root / "audio/music/Game_Loop_L2.ogg";
+    fs::copy_file(WriteOgg("short.ogg", Sine(220, 2.0), 2 /*channels*/), shorter, fs::copy_options::overwrite_existing);
+    fs::resize_file(spoilt, fs::file_size(spoilt) / 2);
+    engine::Assets::SetRoot(root.string());
+
+    engine::LogCapture cap;
+    Init();
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "Game_Loop_L1.ogg"));
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, spoilt.string()));
+    m->PlayMusic(MusicID::Game_Loop, false, false, false, 2, 1.f);
+    RealFrames(0.3);
+    const auto& voices = s->Track(MusicID::Game_Loop)->m_MusicSource;
+    EXPECT_TRUE(voices[0]->isPlaying()) << "the base layer is whole";
+    EXPECT_FALSE(voices[1]->isPlaying());
+    EXPECT_FALSE(voices[2]->isPlaying());
+    EXPECT_EQ(m->GetCurrentMusicID(), MusicID::Game_Loop);
+    m->PlayMusic(MusicID::Menu_Loop, true, true, true, 0, 0.2f);
+    RealFrames(0.4);
+    EXPECT_EQ(m->GetCurrentMusicID(), MusicID::Menu_Loop);
+    engine::Assets::SetRoot(LUCHA_ASSET_DIR);
 }

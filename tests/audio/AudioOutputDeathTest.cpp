@@ -3,6 +3,7 @@
 // thread-safe style re-runs the binary) and reports back through its exit
 // code and a file.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Automation.h"
 #include "engine/core/Log.h"
@@ -22,6 +25,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioSceneData.h"
 #include "game/audio/AudioSources.h"
+#include "game/flow/SceneNames.h"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +60,7 @@ void RenderThroughWaveWriter(const fs::path& conf, const fs::path& wav) {
     {
         engine::Runtime rt;
         AudioManager* m = AudioSceneData::CreateAudioObject();
+        AudioSceneData::LoadSceneClips(*AudioSources::Instance(), SceneNames::kGameplay);  // the chain blip is the match's
         m->Initialization();
         if (!engine::AudioDevice::IsAvailable()) std::exit(3);
         RealFrames(rt, 0.3);
@@ -140,6 +145,124 @@ TEST(AudioOutputDeathTest, APlayedEffectIsAudibleAndPitchRaisesItsFrequency) {
     std::error_code ec;
     fs::remove(conf, ec);
     fs::remove(wav, ec);
+}
+
+namespace {
+
+// A loop of exactly 0.6 s whose two partials both complete whole cycles in
+// it, so the signal runs on smoothly across the seam, and whose slow partial
+// makes every position in the loop tell apart from the others.
+constexpr int kLoopRate = 44100;
+constexpr int kLoopFrames = 26460;
+
+void WriteSeamLoop(const fs::path& ogg) {
+    std::vector<float> s(kLoopFrames);
+    for (int i = 0; i < kLoopFrames; ++i) {
+        const double t = static_cast<double>(i) / kLoopFrames;
+        s[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2 * M_PI * 200 * t) + 0.2 * std::sin(2 * M_PI * 7 * t));
+    }
+    SF_INFO info{};
+    info.samplerate = kLoopRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* f = sf_open(ogg.c_str(), SFM_WRITE, &info);
+    ASSERT_TRUE(f) << sf_strerror(nullptr);
+    double quality = 0.9;
+    sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+    sf_writef_float(f, s.data(), kLoopFrames);
+    sf_close(f);
+}
+
+// Child: the loop streamed on a looping voice for four rounds,
+// recorded in floats by the wave writer, with a long stall of the main
+// thread in the middle.
+void RecordStreamedLoop(const fs::path& conf, const fs::path& wav, const fs::path& ogg) {
+    unsetenv("ALSOFT_DRIVERS");
+    {
+        std::ofstream out(conf);
+        out << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\nsample-type=float32\n[wave]\nfile=" << wav.string() << "\n";
+    }
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    engine::Log::SetEchoToStderr(false);
+    {
+        engine::Runtime rt;
+        auto clip = engine::AudioClip::LoadFile(ogg);
+        if (!clip || !clip->streamed() || !engine::AudioDevice::IsAvailable()) std::exit(3);
+        auto* voice = engine::GameObject::Create("loop")->AddComponent<engine::AudioSource>();
+        voice->SetLoop(true);
+        voice->SetClip(clip);
+        voice->Play();
+        RealFrames(rt, 0.8);
+        // A main thread stuck for longer than a buffer (a scene load): the
+        // streamer keeps the queue fed on its own, across the second seam.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        RealFrames(rt, 0.9);
+        voice->Stop();
+        RealFrames(rt, 0.1);
+    }
+    engine::AudioDevice::Close();
+    std::exit(0);
+}
+
+}  // namespace
+
+TEST(AudioOutputDeathTest, AStreamedLoopRunsOnAcrossItsSeamWithNoGapOrClick) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path conf = TempPath("seam.conf"), wav = TempPath("seam.wav"), ogg = TempPath("seam.ogg");
+    fs::remove(wav);
+    WriteSeamLoop(ogg);
+    EXPECT_EXIT(RecordStreamedLoop(conf, wav, ogg), testing::ExitedWithCode(0), "");
+
+    // What the voice must repeat: the clip as the decoder gives it.
+    engine::AudioClip::Pcm loop, mix;
+    std::string why;
+    ASSERT_TRUE(engine::AudioClip::Decode(ogg, loop, &why)) << why;
+    ASSERT_EQ(loop.frames(), static_cast<size_t>(kLoopFrames));
+    ASSERT_TRUE(engine::AudioClip::Decode(wav, mix, &why)) << why;
+    const auto ref = [&](size_t j) { return static_cast<double>(loop.samples[j % kLoopFrames]); };
+    const auto out = [&](size_t i) { return static_cast<double>(mix.samples[i * static_cast<size_t>(mix.channels)]); };
+
+    const double onset = Onset(mix, 0.0);
+    ASSERT_GE(onset, 0) << "nothing was mixed";
+    // Align the recording with the clip (and find the mixer's gain) on a
+    // stretch inside the first round, clear of the start.
+    const size_t first = static_cast<size_t>(onset * mix.frequency);
+    size_t start = 0;
+    double gain = 0, best = 1e300;
+    for (size_t o = first > 400 ? first - 400 : 0; o < first + 400; ++o) {
+        double xy = 0, xx = 0;
+        for (size_t j = kLoopFrames / 4; j < kLoopFrames / 4 + 4096; ++j) {
+            xy += out(o + j) * ref(j);
+            xx += ref(j) * ref(j);
+        }
+        const double g = xy / xx;
+        double e = 0;
+        for (size_t j = kLoopFrames / 4; j < kLoopFrames / 4 + 4096; ++j) e += (out(o + j) - g * ref(j)) * (out(o + j) - g * ref(j));
+        if (e < best) {
+            best = e;
+            start = o;
+            gain = g;
+        }
+    }
+    ASSERT_GT(gain, 0.3) << "the loop is audible";
+
+    // Three seams follow; every sample up to past the third must be the clip
+    // again, in order: a gap, a repeated or a lost frame would shift the rest.
+    const size_t span = 3 * kLoopFrames + kLoopFrames / 2;
+    ASSERT_GT(mix.frames(), start + span) << "the writer recorded the run";
+    for (int seam = 1; seam <= 3; ++seam) {
+        double worst = 0;
+        const size_t at = static_cast<size_t>(seam) * kLoopFrames;
+        for (size_t j = at - kLoopFrames / 2; j < at + kLoopFrames / 2; ++j) worst = std::max(worst, std::fabs(out(start + j) - gain * ref(j)));
+        EXPECT_LT(worst, 1e-3) << "around seam " << seam;
+        // And no step at the seam larger than the signal's own steepest.
+        double jump = std::fabs(out(start + at) - out(start + at - 1));
+        EXPECT_LT(jump, gain * (0.3 * 2 * M_PI * 200 + 0.2 * 2 * M_PI * 7) / kLoopFrames * 1.05) << "seam " << seam;
+    }
+    std::error_code ec;
+    fs::remove(conf, ec);
+    fs::remove(wav, ec);
+    fs::remove(ogg, ec);
 }
 
 // Child: no usable output at all. Everything must keep working, silently.

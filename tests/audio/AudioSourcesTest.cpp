@@ -3,6 +3,7 @@
 #include "tests/audio/AudioTestSupport.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioSources.h"
 
@@ -102,8 +103,13 @@ TEST_F(AudioSourcesTest, AUniqueEffectPlaysOnceWhileOthersStack) {
         const auto n = std::count(s->m_SFX_PlayingID.begin(), s->m_SFX_PlayingID.end(), c.id);
         EXPECT_EQ(n, c.busy) << ToString(c.id);
     }
+    // No effect and ids past the table take no voice.
+    s->Initialize();
+    for (auto* v : s->m_SFX_Source) v->Stop();
     s->SfxPlay(P_SfxID::None, 1.f);
-    s->SfxPlay(static_cast<P_SfxID>(99), 1.f);  // ids past the table are ignored
+    s->SfxPlay(static_cast<P_SfxID>(99), 1.f);
+    EXPECT_EQ(s->GetFreeSFXID(), 0);
+    for (auto* v : s->m_SFX_Source) EXPECT_FALSE(v->isPlaying());
 }
 
 TEST_F(AudioSourcesTest, EffectVolumeIsTheEntrysTimesTheMasterAtStart) {
@@ -200,6 +206,21 @@ TEST_F(AudioSourcesTest, FadeInAndFadeOutOfTheWholeMusic) {
     EXPECT_EQ(s->m_CurrentActiveMusicSource, MusicID::None);
     EXPECT_EQ(Volumes(MusicID::Menu_Loop), (V{0, 0, 0}));
     EXPECT_TRUE(AnyPlaying(MusicID::Menu_Loop)) << "faded out, its voices run on silently";
+}
+
+// An advert or a paused match sets the game's time scale to 0; the music
+// keeps fading on real time meanwhile.
+TEST_F(AudioSourcesTest, FadesRunOnWhileTheGamesTimeStandsStill) {
+    engine::Time::SetTimeScale(0);
+    s->MusicSourcesPlay(MusicID::Menu_Loop, 0);
+    s->MusicSourcesPlayFadeNoSync(MusicID::Game_Loop, true, true, 0, 1.0f);
+    Frames(0.5);
+    EXPECT_NEAR(Volumes(MusicID::Game_Loop)[0], 0.4f, 0.05f);
+    Frames(0.6);
+    EXPECT_FALSE(s->FadeInProgress());
+    EXPECT_EQ(s->m_CurrentActiveMusicSource, MusicID::Game_Loop);
+    EXPECT_EQ(Volumes(MusicID::Menu_Loop), (V{0, 0, 0}));
+    engine::Time::SetTimeScale(1);
 }
 
 TEST_F(AudioSourcesTest, APlainSwitchDuringAFadeTakesOver) {

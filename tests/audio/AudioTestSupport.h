@@ -1,10 +1,15 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,11 +27,53 @@ namespace audio_test {
 
 constexpr int kRate = 44100;
 
-// A sine clip; long silent-ish clips give music tests exact lengths.
-inline std::shared_ptr<engine::AudioClip> Tone(double hz, double seconds, int rate = kRate, float amp = 0.5f) {
+inline std::vector<float> Sine(double hz, double seconds, int rate = kRate, float amp = 0.5f) {
     std::vector<float> s(static_cast<size_t>(std::lround(seconds * rate)));
     for (size_t i = 0; i < s.size(); ++i) s[i] = amp * static_cast<float>(std::sin(2 * 3.14159265358979 * hz * static_cast<double>(i) / rate));
-    return engine::AudioClip::FromSamples("tone", s, 1, rate);
+    return s;
+}
+
+// A sine clip; long silent-ish clips give music tests exact lengths.
+inline std::shared_ptr<engine::AudioClip> Tone(double hz, double seconds, int rate = kRate, float amp = 0.5f) {
+    return engine::AudioClip::FromSamples("tone", Sine(hz, seconds, rate, amp), 1, rate);
+}
+
+// Scratch files of this process, removed by the fixture.
+inline std::filesystem::path ScratchDir() {
+    return std::filesystem::temp_directory_path() / ("lucha-audio-" + std::to_string(::getpid()));
+}
+
+// Interleaved floats as Ogg Vorbis, the format the game streams.
+inline std::filesystem::path WriteOgg(const std::string& name, const std::vector<float>& interleaved, int channels = 1, int rate = kRate) {
+    std::filesystem::create_directories(ScratchDir());
+    const std::filesystem::path file = ScratchDir() / name;
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+    EXPECT_TRUE(f) << sf_strerror(nullptr);
+    if (!f) return file;
+    double quality = 0.9;
+    sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+    sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / static_cast<size_t>(channels)));
+    sf_close(f);
+    return file;
+}
+
+// How a clip reaches its voice: decoded into memory, or streamed from disk.
+enum class ClipKind { Memory, Streamed };
+
+inline void PrintTo(ClipKind kind, std::ostream* os) { *os << (kind == ClipKind::Memory ? "in memory" : "streamed"); }
+
+inline std::string KindName(const testing::TestParamInfo<ClipKind>& info) {
+    return info.param == ClipKind::Memory ? "Memory" : "Streamed";
+}
+
+inline std::shared_ptr<engine::AudioClip> ToneOf(ClipKind kind, double hz, double seconds) {
+    if (kind == ClipKind::Memory) return Tone(hz, seconds);
+    static std::atomic<int> serial{0};
+    return engine::AudioClip::LoadFile(WriteOgg("tone" + std::to_string(serial++) + ".ogg", Sine(hz, seconds)));
 }
 
 // The null output, a fresh object world and an in-memory preference store.
@@ -45,6 +92,8 @@ protected:
         engine::AudioListener::SetPause(false);
         engine::AudioListener::SetVolume(1);
         engine::PlayerPrefs::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(ScratchDir(), ec);
     }
 
     // Frames of game time only: routines and waits advance, the mixer does not.

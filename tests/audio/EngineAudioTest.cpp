@@ -1,16 +1,27 @@
 // The OpenAL layer on the null output: voices really advance there, so
 // positions, pitch, pause and sync can be checked without a sound card.
+// Voices behave the same whether their clip is in memory or streamed.
 #include "tests/audio/AudioTestSupport.h"
 
 #include "engine/core/Log.h"
 
 using namespace audio_test;
 
-using EngineAudioTest = AudioTest;
+class EngineAudioTest : public AudioTest, public testing::WithParamInterface<ClipKind> {
+protected:
+    std::shared_ptr<engine::AudioClip> Clip(double hz, double seconds) {
+        auto clip = ToneOf(GetParam(), hz, seconds);
+        EXPECT_TRUE(clip);
+        EXPECT_EQ(clip->streamed(), GetParam() == ClipKind::Streamed);
+        return clip;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, EngineAudioTest, testing::Values(ClipKind::Memory, ClipKind::Streamed), KindName);
+using EngineAudioClipTest = AudioTest;
 
-TEST_F(EngineAudioTest, VoicePlaysThroughToItsEndAndStops) {
+TEST_P(EngineAudioTest, VoicePlaysThroughToItsEndAndStops) {
     engine::AudioSource* v = NewVoice();
-    v->SetClip(Tone(440, 0.1));
+    v->SetClip(Clip(440, 0.1));
     EXPECT_FALSE(v->isPlaying());
     v->Play();
     EXPECT_TRUE(v->isPlaying());
@@ -26,10 +37,10 @@ TEST_F(EngineAudioTest, VoicePlaysThroughToItsEndAndStops) {
     EXPECT_EQ(v->timeSamples(), 0);
 }
 
-TEST_F(EngineAudioTest, PitchSetsTheRateThePositionAdvancesAt) {
+TEST_P(EngineAudioTest, PitchSetsTheRateThePositionAdvancesAt) {
     engine::AudioSource* normal = NewVoice("normal");
     engine::AudioSource* fast = NewVoice("fast");
-    auto clip = Tone(440, 3.0);
+    auto clip = Clip(440, 3.0);
     normal->SetClip(clip);
     fast->SetClip(clip);
     fast->SetPitch(1.5f);
@@ -42,8 +53,8 @@ TEST_F(EngineAudioTest, PitchSetsTheRateThePositionAdvancesAt) {
     EXPECT_NEAR(fast->time(), b / kRate, 0.03);
 }
 
-TEST_F(EngineAudioTest, LayersStartedTogetherStayOnTheSameSample) {
-    auto clip = Tone(220, 2.0);
+TEST_P(EngineAudioTest, LayersStartedTogetherStayOnTheSameSample) {
+    auto clip = Clip(220, 2.0);
     std::vector<engine::AudioSource*> layers;
     for (int i = 0; i < 3; ++i) {
         layers.push_back(NewVoice());
@@ -56,9 +67,9 @@ TEST_F(EngineAudioTest, LayersStartedTogetherStayOnTheSameSample) {
     for (auto* v : layers) EXPECT_EQ(v->timeSamples(), ref);
 }
 
-TEST_F(EngineAudioTest, PositionSetWhileStoppedIsWhereTheVoiceStartsAndWrapsIntoTheClip) {
+TEST_P(EngineAudioTest, PositionSetWhileStoppedIsWhereTheVoiceStartsAndWrapsIntoTheClip) {
     engine::AudioSource* v = NewVoice();
-    v->SetClip(Tone(440, 1.0));
+    v->SetClip(Clip(440, 1.0));
     v->SetTimeSamples(kRate + 2205);  // past the end: wraps to 0.05 s
     EXPECT_EQ(v->timeSamples(), 2205);
     EXPECT_NEAR(v->time(), 0.05f, 1e-4);
@@ -71,8 +82,8 @@ TEST_F(EngineAudioTest, PositionSetWhileStoppedIsWhereTheVoiceStartsAndWrapsInto
     EXPECT_NEAR(v->timeSamples(), 30000, 2048);
 }
 
-TEST_F(EngineAudioTest, ListenerPauseHoldsVoicesExceptExemptOnes) {
-    auto clip = Tone(440, 3.0);
+TEST_P(EngineAudioTest, ListenerPauseHoldsVoicesExceptExemptOnes) {
+    auto clip = Clip(440, 3.0);
     engine::AudioSource* held = NewVoice("held");
     engine::AudioSource* exempt = NewVoice("exempt");
     engine::AudioSource* late = NewVoice("late");
@@ -100,13 +111,21 @@ TEST_F(EngineAudioTest, ListenerPauseHoldsVoicesExceptExemptOnes) {
     EXPECT_GT(late->timeSamples(), kRate / 20);
 }
 
-TEST_F(EngineAudioTest, GeneratedClipsLoadOnceAndAMissingOneIsReportedOnce) {
+TEST_F(EngineAudioClipTest, GeneratedClipsLoadOnceAndAMissingOneIsReportedOnce) {
     auto a = engine::AudioClip::Load("audio/sfx/Hit_Stomp.wav");
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->loaded());
     EXPECT_EQ(a->frequency(), 44100);
     EXPECT_EQ(a->channels(), 1);
     EXPECT_EQ(engine::AudioClip::Load("audio/sfx/Hit_Stomp.wav"), a) << "decoded once per process";
+    EXPECT_FALSE(a->streamed()) << "short effects stay in memory";
+
+    auto music = engine::AudioClip::Load("audio/music/Game_Loop_L0.ogg");
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->streamed());
+    EXPECT_TRUE(music->loaded());
+    EXPECT_EQ(music->channels(), 2);
+    EXPECT_NEAR(music->length(), 29.09f, 0.01f) << "16 bars at 132 bpm, to the frame";
 
     engine::LogCapture cap;
     EXPECT_FALSE(engine::AudioClip::Load("audio/sfx/No_Such_Sound.wav"));
@@ -121,9 +140,9 @@ TEST_F(EngineAudioTest, GeneratedClipsLoadOnceAndAMissingOneIsReportedOnce) {
     EXPECT_FALSE(v->isPlaying());
 }
 
-TEST_F(EngineAudioTest, ClosingTheDeviceLeavesLiveVoicesSilentAndSafe) {
+TEST_P(EngineAudioTest, ClosingTheDeviceLeavesLiveVoicesSilentAndSafe) {
     engine::AudioSource* v = NewVoice();
-    v->SetClip(Tone(440, 2.0));
+    v->SetClip(Clip(440, 2.0));
     v->Play();
     engine::AudioDevice::Close();
     EXPECT_FALSE(v->isPlaying());

@@ -153,11 +153,37 @@ TEST_F(RestDatabaseFailure, QuittingWhileTheServerHangsEndsTheRequestAndKeepsThe
     service.reset();
     // Not the 60 s timeout: the requests were cancelled.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    server.SetMode("normal");
+    const int port = server.Port();
+    server.Stop();  // so the next run cannot send it before it is counted
     Restart();
     EXPECT_EQ(service->QueuedWrites(), 1u);
+    ASSERT_TRUE(server.Start(port));
+    service->RetryNow();
     ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
     EXPECT_EQ(server.Value("main/users_scores/u1/score"), "kept");
+}
+
+TEST_F(RestDatabaseFailure, ATransactionBehindUnsentWritesWaitsForThemOrFailsWhenTheyCannotGo) {
+    db->Set("lb", {"from a write"});
+    auto o = TransactNow(*db, "lb", [](const nlohmann::json& v) -> std::optional<nlohmann::json> {
+        nlohmann::json list = v.is_array() ? v : nlohmann::json::array();
+        list.push_back("from the transaction");
+        return list;
+    });
+    ASSERT_TRUE(o.committed) << o.error;
+    EXPECT_EQ(server.Value("main/lb"), (nlohmann::json{"from a write", "from the transaction"}));
+
+    server.SetMode("status:503");
+    engine::LogCapture log;
+    db->Set("lb", {"offline"});
+    ASSERT_FALSE(service->WaitUntilSent(std::chrono::milliseconds(300)));
+    o = TransactNow(*db, "lb", [](const nlohmann::json&) { return nlohmann::json{"never"}; });
+    EXPECT_FALSE(o.committed);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "earlier writes to this path are not sent yet"));
+    server.SetMode("normal");
+    service->RetryNow();
+    ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
+    EXPECT_EQ(server.Value("main/lb"), (nlohmann::json{"offline"}));
 }
 
 TEST_F(RestDatabaseFailure, ATransactionThatAlwaysConflictsGivesUpAfterTwentyFiveTries) {
@@ -211,7 +237,8 @@ TEST(RestDatabaseUrls, PlainHttpOnlyToLoopbackAndPathPrefixesKept) {
         EXPECT_TRUE(service.Instance("https://lucha-link.example.com"));
         EXPECT_FALSE(service.Instance("http://10.0.0.2:9000/main"));
         EXPECT_FALSE(service.Instance("http://127.0.0.1.evil.example/main"));
-        EXPECT_FALSE(service.Instance("https://host/main?ns=x"));
+        EXPECT_FALSE(service.Instance("https://host/main?auth=secret-token"));
+        for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find("secret-token"), std::string::npos) << line.text;
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "plain http is allowed only to loopback hosts"));
     }
     std::filesystem::remove_all(dir);

@@ -85,14 +85,7 @@ TEST_F(ChainTest, AChainOfThreeIsDestroyedRefilledAndSettlesAtItsMapRows) {
     EXPECT_FALSE(touch->m_IsActive);  // blocked while the board and the fight resolve
     EXPECT_EQ(Destroyed(), 3);
     ASSERT_TRUE(Settle());
-    for (int c = 0; c < 7; ++c) {
-        std::vector<MatchThreeElement*> column;
-        for (MatchThreeElement* e : grid->m_Match3Pool)
-            if (e->ValidElement() && e->GetMapPosX() == static_cast<float>(c)) column.push_back(e);
-        ASSERT_EQ(column.size(), 7u);
-        std::sort(column.begin(), column.end(), [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
-        for (int r = 0; r < 7; ++r) EXPECT_EQ(column[static_cast<size_t>(r)]->GetMapPosY(), static_cast<float>(r));
-    }
+    ExpectColumnsInMapOrder();
 }
 
 TEST_F(ChainTest, MovingBackUnwindsTheChainItsLinesAndItsPitch) {
@@ -210,6 +203,73 @@ TEST_F(ChainTest, AConsumableFiresAtOnceWhereItIsDropped) {
     EXPECT_EQ(target->m_CurAnimationState, MatchThreeElement::DESTROYED);
     EXPECT_EQ(Destroyed(), 9);  // the target and its 3 x 3 block
     EXPECT_TRUE(ElementGrid::m_Powerups.empty());
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+TEST_F(ChainTest, BackingOffAPowerupLetsAnotherOneJoin) {
+    Paint({{0, 0}, {1, 0}}, 2);
+    MakePowerup({2, 0}, 1);
+    MakePowerup({1, 1}, 0);
+    const int second = At({1, 1})->m_ArrayID;
+    Press({0, 0});
+    Move({1, 0});
+    Move({2, 0});
+    ASSERT_EQ(touch->m_CurrentPowerupID, At({2, 0})->m_ArrayID);
+    Move({1, 0});  // back off the first powerup
+    EXPECT_EQ(ElementGrid::m_SelectedElements.size(), 2u);
+    EXPECT_EQ(touch->m_CurrentPowerupID, -1);
+    Move({1, 1});
+    EXPECT_EQ(ElementGrid::m_SelectedElements.size(), 3u);
+    EXPECT_EQ(touch->m_CurrentPowerupID, second);
+    Release({1, 1});
+    EXPECT_EQ(ElementGrid::m_Powerups, std::vector<int>{second});
+}
+
+// Touching a cell of the chain that is not the one before the last neither
+// unwinds nor relinks it: the chain goes on from its end.
+TEST_F(ChainTest, TouchingAnEarlierCellOfTheChainChangesNothing) {
+    const std::vector<Vector2> path{{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 1}};
+    Paint(path, 0);
+    Paint({{2, 1}}, 0);
+    Press(path[0]);
+    for (size_t i = 1; i < path.size(); ++i) Move(path[i]);
+    const std::vector<int> chain = ElementGrid::m_SelectedElements;
+    ASSERT_EQ(chain.size(), 5u);
+    Move({0, 1});
+    EXPECT_EQ(ElementGrid::m_SelectedElements, chain);
+    EXPECT_EQ(touch->m_LinesInUse, 4);
+    EXPECT_EQ(At({1, 1})->m_CurAnimationState, MatchThreeElement::SELECTED);
+    Move({2, 1});  // across the last cell to its neighbour
+    ASSERT_EQ(ElementGrid::m_SelectedElements.size(), 6u);
+    EXPECT_EQ(ElementGrid::m_SelectedElements.back(), At({2, 1})->m_ArrayID);
+    EXPECT_EQ(touch->m_LinesInUse, 5);
+    Release({2, 1});
+    EXPECT_EQ(Destroyed(), 6);
+}
+
+// A chain that has used every connecting line ends there by itself and
+// resolves what it holds; the cells drawn after it stay on the board.
+TEST_F(ChainTest, AChainThatUsesEveryLineEndsByItself) {
+    const int lines = static_cast<int>(touch->m_ConnectingLines.size());
+    std::vector<Vector2> snake;
+    for (int row = 0; static_cast<int>(snake.size()) < lines + 3; ++row)
+        for (int i = 0; i < 7 && static_cast<int>(snake.size()) < lines + 3; ++i)
+            snake.push_back({static_cast<float>(row % 2 ? 6 - i : i), static_cast<float>(row)});
+    Paint(snake, 0);
+    std::vector<MatchThreeElement*> beyond;
+    for (size_t i = static_cast<size_t>(lines) + 1; i < snake.size(); ++i) beyond.push_back(At(snake[i]));
+    Press(snake[0]);
+    for (size_t i = 1; i < snake.size(); ++i) Move(snake[i]);
+    EXPECT_FALSE(touch->m_Calculating);
+    EXPECT_FALSE(touch->m_IsActive);
+    EXPECT_EQ(Destroyed(), lines + 1);
+    for (MatchThreeElement* e : beyond) EXPECT_FALSE(e->m_HasBeenDestroyed) << e->name();
+    Release(snake.back());
 }
 
 }  // namespace

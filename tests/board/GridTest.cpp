@@ -19,20 +19,6 @@ void Resolve(ElementGrid* grid, const std::vector<MatchThreeElement*>& elements)
     grid->TryDestroyElements(false, elements.front()->m_VisualID, false);
 }
 
-// Every column's valid elements, bottom to top, carry map rows 0, 1, 2, ...
-void ExpectColumnsMatchTheMap(ElementGrid* grid) {
-    for (int c = 0; c < grid->m_GridColumns; ++c) {
-        std::vector<MatchThreeElement*> column;
-        for (MatchThreeElement* e : grid->m_Match3Pool)
-            if (e->ValidElement() && e->GetMapPosX() == static_cast<float>(c)) column.push_back(e);
-        ASSERT_EQ(column.size(), static_cast<size_t>(grid->m_GridRows)) << "column " << c;
-        std::sort(column.begin(), column.end(),
-                  [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
-        for (size_t r = 0; r < column.size(); ++r)
-            EXPECT_EQ(column[r]->GetMapPosY(), static_cast<float>(r)) << "column " << c << " " << column[r]->name();
-    }
-}
-
 TEST(ColourDraw, TwoColoursSpreadByAdaptiveWeights) {
     engine::Runtime rt;
     auto* grid = engine::GameObject::Create("Grid")->AddComponent<ElementGrid>();
@@ -53,19 +39,14 @@ TEST(ColourDraw, TwoColoursSpreadByAdaptiveWeights) {
 TEST_F(BoardFixture, InitialFillSettlesEveryColumnAtItsMapRows) {
     Build();
     ASSERT_TRUE(Settle());
+    ExpectColumnsInMapOrder();
     for (int c = 0; c < 7; ++c) {
-        std::vector<MatchThreeElement*> column;
-        for (MatchThreeElement* e : grid->m_Match3Pool)
-            if (e->ValidElement() && e->GetMapPosX() == static_cast<float>(c)) column.push_back(e);
-        ASSERT_EQ(column.size(), 7u) << "column " << c;
-        std::sort(column.begin(), column.end(),
-                  [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
-        for (int r = 0; r < 7; ++r) {
+        const std::vector<MatchThreeElement*> column = Column(c);
+        for (size_t r = 0; r < column.size(); ++r) {
             SCOPED_TRACE("column " + std::to_string(c) + " row " + std::to_string(r));
-            EXPECT_EQ(column[static_cast<size_t>(r)]->GetMapPosY(), static_cast<float>(r));
-            EXPECT_NEAR(column[static_cast<size_t>(r)]->transform()->localPosition().x, grid->m_ElementLocalPosX[static_cast<size_t>(c)], 1e-3);
+            EXPECT_NEAR(column[r]->transform()->localPosition().x, grid->m_ElementLocalPosX[static_cast<size_t>(c)], 1e-3);
             // Pool index c * rows + r, as the fill hands them out.
-            EXPECT_EQ(column[static_cast<size_t>(r)]->m_ArrayID, c * 7 + r);
+            EXPECT_EQ(column[r]->m_ArrayID, c * 7 + static_cast<int>(r));
         }
     }
 }
@@ -159,12 +140,33 @@ TEST_F(BoardFixture, RefillsOfOneColumnGetTheNextRowsAndStackedDropHeights) {
         EXPECT_NEAR(rowsAndHeights[static_cast<size_t>(k)].second, expected[k][1], 0.02f);
     }
     ASSERT_TRUE(Settle());
-    std::vector<MatchThreeElement*> column;
-    for (MatchThreeElement* e : grid->m_Match3Pool)
-        if (e->ValidElement() && e->GetMapPosX() == 2) column.push_back(e);
-    std::sort(column.begin(), column.end(), [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
-    ASSERT_EQ(column.size(), 7u);
-    for (int r = 0; r < 7; ++r) EXPECT_EQ(column[static_cast<size_t>(r)]->GetMapPosY(), static_cast<float>(r));
+    ExpectColumnsInMapOrder();
+}
+
+// Each refill stacks its drops from the bottom drop height again: the
+// heights of one refill must not carry over into the next.
+TEST_F(BoardFixture, AColumnRefilledTwiceInARowStartsEachRefillAtTheBottomHeight) {
+    Build();
+    ASSERT_TRUE(Settle());
+    for (int refill = 0; refill < 2; ++refill) {
+        SCOPED_TRACE("refill " + std::to_string(refill));
+        Paint({{2, 0}, {2, 2}, {2, 4}}, 0);
+        const std::vector<MatchThreeElement*> gone{At({2, 0}), At({2, 2}), At({2, 4})};
+        Resolve(grid, gone);
+        std::map<int, float> dropY;  // where each refill first appears
+        for (int i = 0; i < 200 && dropY.size() < gone.size(); ++i) {
+            rt->Frame(0.02f);
+            for (MatchThreeElement* e : gone)
+                if (e->ValidElement() && !dropY.count(e->m_ArrayID)) dropY[e->m_ArrayID] = e->transform()->localPosition().y;
+        }
+        ASSERT_EQ(dropY.size(), 3u);
+        std::vector<float> heights;
+        for (const auto& [id, y] : dropY) heights.push_back(y);
+        std::sort(heights.begin(), heights.end());
+        for (size_t k = 0; k < heights.size(); ++k) EXPECT_NEAR(heights[k], 6.5f + static_cast<float>(k), 0.02f);
+        ASSERT_TRUE(Settle());
+    }
+    ExpectColumnsInMapOrder();
 }
 
 struct ListingCase {
@@ -218,7 +220,7 @@ TEST_F(BoardFixture, AChainDrawnWhileTheFillFallsStillSettlesAtTheMapRows) {
     for (MatchThreeElement* e : grid->m_Match3Pool) destroyed += e->m_HasBeenDestroyed;
     ASSERT_EQ(destroyed, 3);
     ASSERT_TRUE(Settle());
-    ExpectColumnsMatchTheMap(grid);
+    ExpectColumnsInMapOrder();
 }
 
 TEST_F(BoardFixture, ElementsAsleepAboveADestroyedCellFallIntoIt) {
@@ -228,7 +230,7 @@ TEST_F(BoardFixture, ElementsAsleepAboveADestroyedCellFallIntoIt) {
     ASSERT_TRUE(At({0, 6})->m_Rigidbody2D->IsSleeping());
     Resolve(grid, {At({0, 0}), At({0, 1}), At({0, 2})});
     ASSERT_TRUE(Settle());
-    ExpectColumnsMatchTheMap(grid);
+    ExpectColumnsInMapOrder();
     EXPECT_NEAR(At({0, 0})->GetTransformPosY(), -4.3f + 0.265f, 0.02f);
 }
 

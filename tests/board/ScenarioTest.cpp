@@ -19,35 +19,8 @@ namespace {
 class MatchScene : public BoardFixture {
 protected:
     void BuildScene(int campaign) {
-        auto* selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
-        selector->m_CampaignID = campaign;
-        scenes::BuildGameplayScene(engine::Scene{"Gameplay", 1});
-        grid = ElementGrid::Instance();
-        touch = TouchManager::Instance();
+        BuildMatchInPlace(campaign);
         level = LevelManager::Instance();
-        Frames(1);
-    }
-    // Frames until the board has settled, every body rests and input is back.
-    bool PlayerTurn(float limit = 20) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            Frames(1);
-            if (grid->IsSettled() && Resting() && touch->m_IsActive) return true;
-        }
-        return false;
-    }
-    void ExpectColumnsAtMapRows() {
-        for (int c = 0; c < grid->m_GridColumns; ++c) {
-            std::vector<MatchThreeElement*> column;
-            for (MatchThreeElement* e : grid->m_Match3Pool)
-                if (e->ValidElement() && e->GetMapPosX() == static_cast<float>(c)) column.push_back(e);
-            ASSERT_EQ(column.size(), 7u) << "column " << c;
-            std::sort(column.begin(), column.end(),
-                      [](auto* a, auto* b) { return a->GetTransformPosY() < b->GetTransformPosY(); });
-            for (size_t r = 0; r < column.size(); ++r) {
-                EXPECT_EQ(column[r]->GetMapPosY(), static_cast<float>(r)) << "column " << c;
-                EXPECT_TRUE(column[r]->m_Rigidbody2D->IsSleeping());
-            }
-        }
     }
 };
 
@@ -66,7 +39,7 @@ TEST_F(MatchScene, ADragOfThreeIsFoughtRefilledSettledAndHandsBackInput) {
     ASSERT_TRUE(PlayerTurn());
     EXPECT_LT(fight->m_CurrentEnemyHealth, enemyHealth);
     EXPECT_EQ(fight->m_CurrentCountdown, countdown - 1);  // the turn was counted
-    ExpectColumnsAtMapRows();
+    ExpectColumnsInMapOrder(true);
     EXPECT_GT(HudManager::Instance()->m_ScorePerAmino, 0);
 }
 
@@ -154,14 +127,41 @@ TEST_F(MatchScene, TheDriversSettledHoldsUntilTheReleaseIsSeenAndTheCountdownHas
 
 TEST_F(MatchScene, TheFirstWorldOpensWithTheTutorialAndTheHandPath) {
     BuildScene(0);
-    HudManager* hud = HudManager::Instance();
-    if (!hud->m_DoneTutoPhase1) {
-        EXPECT_FALSE(touch->m_IsActive);
-        EXPECT_TRUE(level->m_Paused);
-        // The driver tells a bot why nothing moves: the panel holds the match.
-        EXPECT_TRUE(engine::Automation::CollectState()["board"]["paused"].get<bool>());
-    }
+    // A new player: the first lesson's panel holds the match.
+    ASSERT_FALSE(hud->m_DoneTutoPhase1);
+    EXPECT_FALSE(touch->m_IsActive);
+    EXPECT_TRUE(level->m_Paused);
+    // The driver tells a bot why nothing moves: the panel holds the match.
+    EXPECT_TRUE(engine::Automation::CollectState()["board"]["paused"].get<bool>());
     EXPECT_EQ(grid->m_Hand->m_Elements.size(), 5u);
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// The board polls the fight every 0.5 s once it has settled; while the
+// exchange stays open the turn is not counted and input stays blocked.
+TEST_F(MatchScene, AnExchangeHeldOpenPastThePollNeitherCountsTheTurnNorGivesInputBack) {
+    BuildScene(1);
+    ASSERT_TRUE(PlayerTurn());
+    FightManager* fight = FightManager::Instance();
+    const int colour = (fight->m_EnemyNumberCombo + 1) % 4;
+    Paint({{0, 0}, {1, 0}, {2, 0}}, colour);
+    const int countdown = fight->m_CurrentCountdown;
+    Drag({{0, 0}, {1, 0}, {2, 0}});
+    for (int i = 0; i < 3 * 60; ++i) {
+        fight->m_FightResolved = false;
+        Frames(1);
+    }
+    EXPECT_TRUE(grid->IsWaitingForFight());
+    EXPECT_EQ(fight->m_CurrentCountdown, countdown);
+    EXPECT_FALSE(touch->m_IsActive);
+    fight->m_FightResolved = true;
+    ASSERT_TRUE(PlayerTurn());
+    EXPECT_EQ(fight->m_CurrentCountdown, countdown - 1);
 }
 
 }  // namespace

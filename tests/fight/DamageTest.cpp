@@ -166,3 +166,64 @@ TEST_F(FightFixture, DefeatingTheEnemyEndsTheRound) {
 
 }  // namespace
 }  // namespace fighttest
+
+namespace fighttest {
+namespace {
+
+// The knock-out test compares the blow's tally with the round's health: a
+// tally that reaches it knocks out, one a hair below does not.
+struct ThresholdCase {
+    const char* name;
+    bool enemyTakesIt;  // the player's blow on the enemy, else the enemy's forced attack
+    float shortBy;      // how far the tally stays below the round's health
+    bool knockOut;
+};
+
+TEST_F(FightFixture, AKnockOutNeedsTheTallyToReachTheRoundsHealth) {
+    const ThresholdCase cases[] = {
+        {"the player's blow reaches it", true, 0, true},
+        {"the player's blow stops just short", true, 0.01f, false},
+        {"the enemy's attack reaches it", false, 0, true},
+        {"the enemy's attack stops just short", false, 0.01f, false},
+    };
+    for (const ThresholdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(0);
+        if (c.enemyTakesIt) {
+            Chain(OtherColour(), 3);  // 5.5, landing at once
+            const float full = fight->m_Master_InRounds_BaseEnemyHealth * fight->m_BaseEnemyHealth / 100;
+            fight->m_CurrentEnemyHealthUP = full - 5.5f - c.shortBy;
+            fight->ResolveChain(false, false, false);
+        } else {
+            const float full = fight->m_Master_InRounds_BasePlayerHealth * fight->m_BasePlayerHealth / 100;
+            fight->m_CurrentPlayerHealthUP = full - 9 - c.shortBy;  // the first round's forced attack deals 9
+            fight->ResolveChain(true, false, false);
+        }
+        EXPECT_EQ(fight->m_Defeat, c.knockOut);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A blow kept for the end of the enemy's move belongs to its round: after a
+// round change it must not land on the next enemy.
+TEST_F(FightFixture, ABlowLeftWaitingDoesNotCrossIntoTheNextRound) {
+    Build(0);
+    fight->m_EnemyNumberCombo = PickEnemyColour(ChallengeColour());
+    Chain(fight->m_EnemyNumberCombo, 3);
+    Chain(OtherColour(), 3);
+    fight->ResolveChain(false, false, false);
+    ASSERT_TRUE(fight->m_EnemyLuchador->IsDoingHit());  // the player's blow waits for the move's end
+    fight->NextRound();
+    Seconds(1);
+    const float health = fight->m_CurrentEnemyHealth;
+    // The next enemy's own move ends: nothing of the last round may land then.
+    fight->ResolveChain(true, false, false);
+    ASSERT_TRUE(UntilResolved());
+    Seconds(1);
+    EXPECT_FLOAT_EQ(fight->m_CurrentEnemyHealth, health);
+    EXPECT_FLOAT_EQ(fight->m_CurrentEnemyHealthUP, 0);
+}
+
+}  // namespace
+}  // namespace fighttest

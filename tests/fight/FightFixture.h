@@ -1,17 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
-#include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/fight/FightManager.h"
@@ -26,6 +19,7 @@
 #include "game/presentation/LuchadoresAnimation.h"
 #include "game/scenes/GameplayBuild.h"
 #include "services/analytics/AnalyticsService.h"
+#include "tests/support/MatchSceneFixture.h"
 
 namespace fighttest {
 
@@ -33,29 +27,13 @@ namespace fighttest {
 // effects from the build's assets, an effect pool with nine anchors, a scene
 // selector, then BuildFightObjects and the start-up calls the match makes
 // (HUD, counters twice, fight). No board: the fight runs without one.
-class FightFixture : public ::testing::Test {
+class FightFixture : public testsupport::MatchSceneFixture {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        m_OldRoot = engine::Assets::Root();
-        engine::Assets::SetRoot(LUCHA_ASSET_DIR);
-        engine::Screen::SetSize(540, 960);
-        engine::Input::Reset();
-        engine::Random::InitState(11);
-        engine::PlayerPrefs::DeleteAll();
-        rt = std::make_unique<engine::Runtime>();
-    }
-    void TearDown() override {
-        rt.reset();
-        engine::PlayerPrefs::DeleteAll();
-        engine::Input::Reset();
-        engine::Assets::SetRoot(m_OldRoot);
-    }
+    FightFixture() : MatchSceneFixture(11) {}
 
     // Builds the fight for `world` (character 0 against 1) and starts the match.
     void Build(int world = 0) {
-        engine::GameObject* sel = engine::GameObject::Create("SceneSelector");
-        selector = sel->AddComponent<SceneSelector>();
+        selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
         selector->m_CampaignID = world;
         selector->m_PlayerID = 0;
         selector->m_EnemyID = 1;
@@ -91,13 +69,6 @@ protected:
         Frames(1);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Input::BeginFrame();
-            rt->Frame(1.0f / 60);
-        }
-    }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
     // Frames until the open exchange is over (at most `limit` seconds).
     bool UntilResolved(float limit = 6) {
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
@@ -118,18 +89,12 @@ protected:
         for (int i = 0; i < n; ++i) fight->AddElementToChain(colour);
     }
 
-    std::unique_ptr<engine::Runtime> rt;
-    SceneSelector* selector = nullptr;
     GlobalResources* gr = nullptr;
     Fx_Manager* fx = nullptr;
     FightManager* fight = nullptr;
     HUDCombosManager* combos = nullptr;
-    HudManager* hud = nullptr;
     Zanel::Analytics::AnalyticsSystem* analytics = nullptr;
     std::shared_ptr<services::analytics::RecordingAnalytics> events;
-
-private:
-    std::filesystem::path m_OldRoot;
 };
 
 // Copies of `effect` under an anchor (Fx_Manager names a copy after its effect).

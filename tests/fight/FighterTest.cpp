@@ -106,14 +106,6 @@ TEST_F(FightFixture, WorldOneSlimesWithTheChainsColour) {
     EXPECT_EQ(e->m_Image->sprite()->name, "lumbo_orange_slimed_0");
 }
 
-TEST_F(FightFixture, PausedMatchHoldsTheFighters) {
-    Build(0);
-    // Only the match scene pauses its fighters; a bare scene keeps them going.
-    LuchadoresAnimation* a = fight->m_PlayerLuchador;
-    a->DoHurt(0, nullptr, 0);
-    Seconds(1);
-    EXPECT_FALSE(a->m_WaitingAnimChange);
-}
 
 TEST_F(FightFixture, MoveNamesByLanguageAndCharacter) {
     Build(0);

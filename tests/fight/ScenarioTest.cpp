@@ -1,121 +1,48 @@
 // The real match scene, headless: a scripted player draws chains through the
 // pointer until it wins the first round; the enemy's forced attacks land in between.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "engine/core/Assets.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
-#include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
-#include "engine/core/SceneManager.h"
-#include "engine/physics/Rigidbody2D.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/Camera.h"
-#include "game/board/ElementGrid.h"
-#include "game/board/MatchThreeElement.h"
-#include "game/board/TouchManager.h"
+#include "game/board/LevelManager.h"
 #include "game/fight/FightManager.h"
 #include "game/fight/HUDCombosManager.h"
 #include "game/fight/HealthBar.h"
 #include "game/presentation/LuchadoresAnimation.h"
-#include "game/flow/HudManager.h"
-#include "game/flow/SceneSelector.h"
 #include "game/foundation/SaveHelper.h"
-#include "game/scenes/GameplayBuild.h"
+#include "tests/support/MatchSceneFixture.h"
 
 namespace {
 
 using engine::Vector2;
 using engine::Vector3;
 
-class FightScenario : public ::testing::Test {
+class FightScenario : public testsupport::MatchSceneFixture {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        m_OldRoot = engine::Assets::Root();
-        engine::Assets::SetRoot(LUCHA_ASSET_DIR);
-        engine::Screen::SetSize(540, 960);
-        engine::Input::Reset();
-        engine::Random::InitState(5);
-        engine::PlayerPrefs::DeleteAll();
-        rt = std::make_unique<engine::Runtime>();
-    }
-    void TearDown() override {
-        rt.reset();
-        engine::PlayerPrefs::DeleteAll();
-        engine::Input::Reset();
-        engine::Assets::SetRoot(m_OldRoot);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Input::BeginFrame();
-            rt->Frame(1.0f / 60);
-        }
-    }
-    bool Resting() const {
-        for (const MatchThreeElement* e : grid->m_Match3Pool)
-            if (e->ValidElement() && !e->m_Rigidbody2D->IsSleeping()) return false;
-        return true;
-    }
-    // Frames until the board has settled and input is back (or the round changed hands).
-    bool PlayerTurn(float limit = 20) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            Frames(1);
-            if (grid->IsSettled() && Resting() && touch->m_IsActive && !hud->IsPreparingNextFight()) return true;
-        }
-        return false;
-    }
-    MatchThreeElement* At(Vector2 cell) const {
-        for (MatchThreeElement* e : grid->m_Match3Pool)
-            if (e->ValidElement() && e->GetMapPosition() == cell) return e;
-        return nullptr;
-    }
-    Vector2 Screen(Vector2 cell) const {
-        const Vector3 s = engine::Camera::main()->WorldToScreenPoint(At(cell)->GetTransPosition());
-        return {s.x, s.y};
-    }
-    void Drag(const std::vector<Vector2>& cells) {
-        engine::Input::QueuePointer(true, Screen(cells.front()));
-        Frames(1);
-        for (size_t i = 1; i < cells.size(); ++i) {
-            engine::Input::QueuePointerMove(Screen(cells[i]));
-            Frames(3);
-        }
-        engine::Input::QueuePointer(false, Screen(cells.back()));
-        Frames(1);
-    }
-
-    void Paint(const std::vector<Vector2>& cells, int colour) {
-        for (const Vector2& c : cells) {
-            MatchThreeElement* e = At(c);
-            ASSERT_NE(e, nullptr);
-            e->m_IsPowerup = false;
-            e->m_PowerupType = -1;
-            e->m_VisualID = colour;
-            e->ChooseElementID();
-        }
-    }
-
-    std::unique_ptr<engine::Runtime> rt;
-    ElementGrid* grid = nullptr;
-    TouchManager* touch = nullptr;
-    HudManager* hud = nullptr;
-
-private:
-    std::filesystem::path m_OldRoot;
+    FightScenario() : MatchSceneFixture(5) {}
 };
 
+// The pause menu (or a tutorial panel) holds the match: the fighters stop
+// mid-move and go on from there when it closes.
+TEST_F(FightScenario, APausedMatchHoldsTheFightersMidMove) {
+    LoadMatch(1);
+    Frames(1);
+    ASSERT_TRUE(PlayerTurn());
+    LuchadoresAnimation* player = FightManager::Instance()->m_PlayerLuchador;
+    LevelManager* level = LevelManager::Instance();
+    player->DoHurt(0, nullptr, 0);
+    Frames(3);
+    ASSERT_TRUE(player->m_WaitingAnimChange);
+    level->m_Paused = true;
+    const int frame = player->m_AnimationFrameIndex;
+    Seconds(2);
+    EXPECT_TRUE(player->m_WaitingAnimChange);
+    EXPECT_EQ(player->m_AnimationFrameIndex, frame);
+    level->m_Paused = false;
+    Seconds(2);
+    EXPECT_FALSE(player->m_WaitingAnimChange);
+}
+
 TEST_F(FightScenario, ChainsThroughThePointerWinTheFirstRoundWhileForcedAttacksHurt) {
-    auto* selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
-    selector->m_CampaignID = 1;  // no first-world tutorial
-    scenes::BuildGameplayScene(engine::Scene{"Gameplay", 1});
-    grid = ElementGrid::Instance();
-    touch = TouchManager::Instance();
-    hud = HudManager::Instance();
+    BuildMatchInPlace(1);  // no first-world tutorial
     FightManager* fight = FightManager::Instance();
     HUDCombosManager* combos = HUDCombosManager::Instance();
     ASSERT_TRUE(PlayerTurn());
@@ -128,14 +55,7 @@ TEST_F(FightScenario, ChainsThroughThePointerWinTheFirstRoundWhileForcedAttacksH
         // The bottom row in the challenge colour (never the enemy's).
         const int colour = combos->m_ComboIDs[static_cast<size_t>(combos->PlayComboNumber)];
         ASSERT_NE(colour, fight->m_EnemyNumberCombo);
-        for (const Vector2& c : row) {
-            MatchThreeElement* e = At(c);
-            ASSERT_NE(e, nullptr);
-            e->m_IsPowerup = false;
-            e->m_PowerupType = -1;
-            e->m_VisualID = colour;
-            e->ChooseElementID();
-        }
+        Paint(row, colour);
         const float enemyBefore = fight->m_CurrentEnemyHealthUP;
         tallyBefore = fight->m_CurrentPlayerHealthUP;
         Drag(row);
@@ -170,12 +90,7 @@ TEST_F(FightScenario, ChainsThroughThePointerWinTheFirstRoundWhileForcedAttacksH
 class ForcedBlowWindow : public FightScenario {
 protected:
     int Open() {
-        auto* selector = engine::GameObject::Create("SceneSelector")->AddComponent<SceneSelector>();
-        selector->m_CampaignID = 1;  // no first-world tutorial
-        scenes::BuildGameplayScene(engine::Scene{"Gameplay", 1});
-        grid = ElementGrid::Instance();
-        touch = TouchManager::Instance();
-        hud = HudManager::Instance();
+        BuildMatchInPlace(1);  // no first-world tutorial
         fight = FightManager::Instance();
         HUDCombosManager* combos = HUDCombosManager::Instance();
         if (!PlayerTurn()) return -1;

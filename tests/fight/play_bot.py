@@ -20,9 +20,9 @@ import tempfile
 
 
 class Game:
-    def __init__(self, exe, seed, data_dir):
+    def __init__(self, exe, seed, data_dir, scene="Gameplay"):
         self.p = subprocess.Popen(
-            [exe, "--headless", "--seed", str(seed), "--data-dir", data_dir, "--scene", "Gameplay", "--script", "-"],
+            [exe, "--headless", "--seed", str(seed), "--data-dir", data_dir, "--scene", scene, "--script", "-"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
 
     def cmd(self, c):
@@ -164,6 +164,37 @@ def expected(f0, colour, n):
     return d_player, d_enemy, points, countdown
 
 
+def swipe(g, dx):
+    """Drags the campaign map's strip by dx driver pixels over stepped frames and lets it settle."""
+    x, y, w, h = g.state()["campaign"]["slider"]["rect"]
+    cx, cy = x + w / 2, y + h / 2
+    g.cmd({"cmd": "pointer", "phase": "down", "x": cx, "y": cy})
+    g.cmd({"cmd": "step", "frames": 1})
+    for i in range(1, 9):
+        g.cmd({"cmd": "pointer", "phase": "move", "x": cx + dx * i / 8, "y": cy})
+        g.cmd({"cmd": "step", "frames": 1})
+    g.cmd({"cmd": "pointer", "phase": "up", "x": cx + dx, "y": cy})
+    g.cmd({"cmd": "step", "seconds": 1.5})
+
+
+def start_from_map(g, world):
+    """Opens the map with `world` reachable, swipes to it card by card and presses play."""
+    g.cmd({"cmd": "prefs_set", "key": "Campaign_Progress0",
+           "value": max(world, g.cmd({"cmd": "prefs_get", "key": "Campaign_Progress0"})["value"])})
+    g.cmd({"cmd": "load", "scene": "CampaignScreen"})
+    g.cmd({"cmd": "step", "seconds": 1.5})
+    for _ in range(10):
+        selected = g.state()["campaign"]["selectedWorld"]
+        if selected == world:
+            break
+        swipe(g, -200 if selected < world else 200)
+    cam = g.state()["campaign"]
+    if cam["selectedWorld"] != world or not cam["paths"]["play"]:
+        raise RuntimeError(f"the map did not reach world {world}: {cam['selectedWorld']}")
+    g.cmd({"cmd": "press", "path": cam["paths"]["play"]})
+    g.cmd({"cmd": "step", "seconds": 2})
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", default="./lucha-link")
@@ -171,10 +202,14 @@ def main():
     ap.add_argument("--turns", type=int, default=60)
     ap.add_argument("--strategy", choices=["win", "lose", "enemy", "pu", "mixed"], default="mixed")
     ap.add_argument("--data-dir", default=None)
+    ap.add_argument("--from-map", type=int, metavar="WORLD", default=None,
+                    help="start on the campaign map and swipe to WORLD (0..4) before playing")
     args = ap.parse_args()
     data_dir = args.data_dir or tempfile.mkdtemp(prefix="lucha-bot-")
     rng = random.Random(args.seed * 7 + len(args.strategy))
-    g = Game(args.exe, args.seed, data_dir)
+    g = Game(args.exe, args.seed, data_dir, "Gameplay" if args.from_map is None else "CampaignScreen")
+    if args.from_map is not None:
+        start_from_map(g, args.from_map)
     st, why = wait_turn(g)
     mismatches = rounds_won = turn = 0
     for turn in range(args.turns):

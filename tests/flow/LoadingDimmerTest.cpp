@@ -124,12 +124,20 @@ TEST_F(LoadingDimmerTest, ForwardFromTheLastWorldStartsTheFirst) {
     EXPECT_FLOAT_EQ(dimmer->DimmerAlpha(), 0);
 }
 
-TEST_F(LoadingDimmerTest, GoToStoreOnlySaysHello) {
-    engine::LogCapture log;
+// The store button of the flow leads nowhere: no fade, no scene, no change.
+TEST_F(LoadingDimmerTest, GoToStoreChangesNothing) {
+    selector->m_CampaignID = 2;
+    Steps(40);
+    const Cases before = dimmer->m_Case;
+    const float alpha = dimmer->DimmerAlpha();
     dimmer->GoToStore();
-    EXPECT_TRUE(log.Contains("Hello"));
+    Steps(40);
+    EXPECT_EQ(dimmer->m_Case, before);
+    EXPECT_EQ(selector->m_CampaignID, 2);
     EXPECT_FALSE(dimmer->m_Calculating);
     EXPECT_FALSE(dimmer->BlocksInput());
+    EXPECT_FLOAT_EQ(dimmer->DimmerAlpha(), alpha);
+    EXPECT_FALSE(engine::SceneManager::IsLoadPending());
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ protected:
 TEST_F(SceneFlowTest, StartUpGoesThroughInterloadingToTheLogInScene) {
     engine::SceneManager::LoadScene(SceneNames::kInitializer);
     runtime.ApplyPendingSceneLoad();
-    Frames(5);
+    Frames(8);
+    // The log-in scene stays: it asks the player (tests/accounts follow it on).
     EXPECT_EQ(visited, (std::vector<std::string>{"Initializer", "Interloading", "LoginScreen"}));
     ASSERT_NE(SceneSelector::Instance(), nullptr);
     // The selector lives in the first scene and survives every load.

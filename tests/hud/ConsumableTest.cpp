@@ -25,7 +25,7 @@ TEST_F(Consumables, ADropOnAnElementSpendsOneUnitAndFiresThePowerup) {
     Restock(1, 2);
     ConsumablePowerupButton* b = Button(1);
     EXPECT_EQ(b->m_ShowStock->text, "2");
-    DragStock(1, CellScreen({3, 3}));
+    DragStock(1, Screen({3, 3}));
     EXPECT_FALSE(consumables->m_IsDragging);
     EXPECT_FALSE(consumables->m_Consumable->m_IsActive);
     EXPECT_EQ(Stock(1), 1);
@@ -48,13 +48,13 @@ TEST_F(Consumables, ADropOutsideTheBoardOrWhileInputIsBlockedSpendsNothing) {
     EXPECT_EQ(Stock(0), 2);
 
     touch->m_IsActive = false;
-    DragStock(0, CellScreen({3, 3}));
+    DragStock(0, Screen({3, 3}));
     EXPECT_FALSE(consumables->m_IsDragging);
     EXPECT_EQ(Stock(0), 2);
     touch->m_IsActive = true;
 
     // Paused (Escape) while carrying it: the release on an element places nothing.
-    const Vector2 to = CellScreen({3, 3});
+    const Vector2 to = Screen({3, 3});
     engine::Input::QueuePointer(true, Centre(Button(0)));
     Frames(1);
     ASSERT_TRUE(consumables->m_IsDragging);
@@ -95,7 +95,7 @@ TEST_F(Consumables, TheLastUnitTintsTheButtonEmptyAndTheNextPressOpensTheStore) 
     Restock(3, 1);
     ConsumablePowerupButton* b = Button(3);
     EXPECT_TRUE(SameColour(b->m_ButtonBackground->color, b->m_ColorStocked));
-    DragStock(3, CellScreen({2, 2}));
+    DragStock(3, Screen({2, 2}));
     EXPECT_EQ(Stock(3), 0);
     EXPECT_TRUE(SameColour(b->m_ButtonBackground->color, b->m_ColorNoStock));
     EXPECT_TRUE(SameColour(b->m_ButtonIcon->color, b->m_ColorNoStock));

@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/flow/HudManager.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,7 +29,7 @@ using nlohmann::json;
 // The game process with its driver on a pair of pipes.
 class Driver {
 public:
-    explicit Driver(const fs::path& dataDir) {
+    explicit Driver(const fs::path& dataDir, const char* scene = "Gameplay") {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         m_Pid = fork();
@@ -40,7 +42,7 @@ public:
             close(out[0]);
             const std::string data = dataDir.string();
             execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
-                  LUCHA_ASSET_DIR, "--scene", "Gameplay", "--script", "-", static_cast<char*>(nullptr));
+                  LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -80,6 +82,21 @@ public:
     json State() { return Send({{"cmd", "state"}})["state"]; }
     void Step(double seconds) { Send({{"cmd", "step"}, {"seconds", seconds}, {"frameTime", 0.05}}); }
     void Press(const std::string& path) { Send({{"cmd", "press"}, {"path", path}}); }
+    // Swipes the campaign map's strip by `dx` driver pixels (negative: towards
+    // the next world): down, moves on stepped frames, up.
+    void Swipe(double dx) {
+        const json rect = State()["campaign"]["slider"]["rect"];
+        const double x = rect[0].get<double>() + rect[2].get<double>() / 2;
+        const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
+        Send({{"cmd", "pointer"}, {"phase", "down"}, {"x", x}, {"y", y}});
+        Send({{"cmd", "step"}, {"frames", 1}});
+        for (int i = 1; i <= 8; ++i) {
+            Send({{"cmd", "pointer"}, {"phase", "move"}, {"x", x + dx * i / 8}, {"y", y}});
+            Send({{"cmd", "step"}, {"frames", 1}});
+        }
+        Send({{"cmd", "pointer"}, {"phase", "up"}, {"x", x + dx}, {"y", y}});
+        Send({{"cmd", "step"}, {"frames", 1}});
+    }
 
 private:
     pid_t m_Pid = -1;
@@ -274,12 +291,126 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         const int score = s["fight"]["score"];
         EXPECT_GT(score, 0);
         EXPECT_EQ(prefs["Puntuacion_0_0"], score);
-        EXPECT_EQ(s["hud"]["scoreText"], std::to_string(score / 1000) + "," +
-                                             std::string(3 - std::to_string(score % 1000).size(), '0') +
-                                             std::to_string(score % 1000));
+        EXPECT_EQ(s["hud"]["scoreText"], HudManager::ScoreToString(score));
+        // The victory screen's map button lands on the map: world 0 won, world 1 open and selected.
+        game.Press(s["hud"]["paths"]["backToCampaign"]);
+        game.Step(2.5);
+        s = game.State();
+        ASSERT_EQ(s["scene"], "CampaignScreen");
+        const json& map = s["campaign"];
+        EXPECT_EQ(map["belts"], 1);
+        EXPECT_EQ(map["selectedWorld"], 1);
+        EXPECT_EQ(map["cards"][0]["mark"], "x10");
+        EXPECT_EQ(map["cards"][1]["sprite"], "campaign_1");
+        EXPECT_EQ(map["cards"][2]["sprite"], "campaign_2_locked");
+        EXPECT_EQ(map["beltSlots"][0]["sprite"], "belt_medal_0");
+        EXPECT_EQ(map["markers"], json::array({0}));
+        EXPECT_TRUE(map["paths"]["play"].is_string());
         EXPECT_EQ(game.Close(), 0);
         std::printf("[ bot      ] %d chains, %d knock-outs, %d tutorial panels, %d adverts, score %d\n", chains, losses,
                     tutorials, adverts, score);
+    }
+    fs::remove_all(dir);
+}
+
+// The front half of a player's session: the map, a swipe, world 0, one won
+// round, back to the map, and the round marker has moved on.
+TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
+    const fs::path dir = fs::temp_directory_path() / ("lucha-hud-map-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        Driver game(dir, "CampaignScreen");
+        ASSERT_TRUE(game.ok());
+        game.Step(1.5);
+        json map = game.State()["campaign"];
+        ASSERT_TRUE(map.is_object());
+        EXPECT_EQ(map["belts"], 0);
+        EXPECT_EQ(map["selectedWorld"], 0);
+        EXPECT_EQ(map["markers"], json::array({0}));
+        EXPECT_EQ(map["slider"]["state"], "resting");
+        // One world on is locked: no markers and no play; back again, world 0 is open.
+        game.Swipe(-200);
+        map = game.State()["campaign"];
+        EXPECT_EQ(map["selectedWorld"], 1);
+        EXPECT_EQ(map["markers"], json::array());
+        EXPECT_FALSE(map["playEnabled"].get<bool>());
+        EXPECT_TRUE(map["paths"]["play"].is_null());
+        game.Step(1.5);
+        game.Swipe(200);
+        game.Step(1.5);
+        map = game.State()["campaign"];
+        ASSERT_EQ(map["selectedWorld"], 0);
+        ASSERT_EQ(map["slider"]["state"], "resting");
+        EXPECT_EQ(map["markers"], json::array({0}));
+        ASSERT_TRUE(map["paths"]["play"].is_string());
+        game.Press(map["paths"]["play"]);
+        game.Step(2);
+
+        json s = game.State();
+        ASSERT_EQ(s["scene"], "Gameplay");
+        EXPECT_EQ(s["flow"]["campaignID"], 0);
+        std::set<Chain> banned;
+        std::string lastSignature;
+        Chain lastChain;
+        int chains = 0;
+        for (int i = 0; i < 4000; ++i) {
+            s = game.State();
+            if (!s["hud"].is_object() || !s["board"].is_object() || !s["fight"].is_object()) {
+                game.Step(0.25);
+                continue;
+            }
+            const json& hud = s["hud"];
+            const json& board = s["board"];
+            const json& fight = s["fight"];
+            ASSERT_FALSE(hud["gameOver"].get<bool>()) << "the first round was lost after " << chains << " chains";
+            if (fight["round"].get<int>() >= 1 && !hud["nextFightRunning"].get<bool>()) break;
+            if (hud["paths"]["tutorialClose"].is_string()) {
+                game.Press(hud["paths"]["tutorialClose"]);
+            } else if (s["ads"].is_object() && s["ads"].value("canClose", false)) {
+                game.Press(s["ads"]["closePath"]);
+            } else if (board["settled"].get<bool>() && board["inputActive"].get<bool>() &&
+                       !hud["nextFightRunning"].get<bool>()) {
+                const std::string signature = Signature(board);
+                if (signature == lastSignature) banned.insert(lastChain);
+                else banned.clear();
+                const json& ids = fight["comboIds"];
+                const int strong = ids.is_array() && !ids.empty() ? ids[fight["challengeCounter"].get<size_t>()].get<int>() : -1;
+                Chain chain = ChainFinder(board, fight["enemyColor"], strong, banned).Best();
+                ASSERT_GE(chain.size(), 3u) << "no chain left on the board";
+                json cells = json::array();
+                for (const Cell& c : chain) cells.push_back({c.first, c.second});
+                game.Send({{"cmd", "drag"}, {"cells", cells}, {"seconds", 0.04 * static_cast<double>(chain.size())}});
+                lastSignature = signature;
+                lastChain = chain;
+                ++chains;
+            }
+            game.Step(0.25);
+        }
+        ASSERT_EQ(s["fight"]["round"], 1) << "round 1 not won after " << chains << " chains";
+        EXPECT_EQ(s["prefs"]["Round_Progress_Campaign_00"], 1);
+        // Pause once the next round's banner is gone, then the map.
+        for (int i = 0; i < 40 && !s["hud"]["paths"]["pause"].is_string(); ++i) {
+            if (s["ads"].is_object() && s["ads"].value("canClose", false)) game.Press(s["ads"]["closePath"]);
+            game.Step(0.25);
+            s = game.State();
+        }
+        ASSERT_TRUE(s["hud"]["paths"]["pause"].is_string()) << s["hud"]["overlay"];
+        game.Press(s["hud"]["paths"]["pause"]);
+        game.Step(0.5);
+        const json paths = game.State()["hud"]["paths"];
+        ASSERT_TRUE(paths["backToCampaign"].is_string());
+        game.Press(paths["backToCampaign"]);
+        game.Step(2.5);
+        s = game.State();
+        ASSERT_EQ(s["scene"], "CampaignScreen");
+        map = s["campaign"];
+        EXPECT_EQ(map["selectedWorld"], 0);
+        EXPECT_EQ(map["roundsCount"], 1);
+        EXPECT_EQ(map["markers"], json::array({1}));
+        EXPECT_EQ(map["maxRounds"], "BEST ROUND: 1");
+        EXPECT_EQ(game.Close(), 0);
+        std::printf("[ bot      ] map -> world 0, round 1 won in %d chains -> map\n", chains);
     }
     fs::remove_all(dir);
 }

@@ -128,6 +128,24 @@ TEST_F(RoundChange, TheFinalRoundBannerFollowsTheLanguage) {
     }
 }
 
+// The advert's powerup boost lasts one fight: the board's raised rates fall
+// back and the armed flag clears when the round ends, won or lost.
+TEST_F(RoundChange, TheAdvertBoostEndsWithTheRound) {
+    for (bool playerFalls : {false, true}) {
+        SCOPED_TRACE(playerFalls ? "lost" : "won");
+        TearDown();
+        SetUp();
+        Build(1);
+        selector->PowerUpsAds = true;
+        grid->ChangePowerUpRate();
+        ASSERT_TRUE(PlayerTurn());
+        fight->OnDefeatedOver(playerFalls);
+        EXPECT_FALSE(selector->PowerUpsAds);
+        EXPECT_FLOAT_EQ(grid->m_NormalPowerupRate, 0.01f);
+        EXPECT_FLOAT_EQ(grid->m_HighPowerupRate, 0.05f);
+    }
+}
+
 class EndOfWorld : public HudScene {};
 
 TEST_F(EndOfWorld, AWonWorldGivesBeltsOnlyTheFirstTimeAndUnlocksItsPowerupFromLockedOnly) {

@@ -8,7 +8,9 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/render/PackedImage.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SpriteAtlas.h"
 #include "game/presentation/CharacterResources.h"
 #include "game/presentation/GlobalResources.h"
 #include "tests/presentation/PresentationFixture.h"
@@ -100,6 +102,39 @@ TEST_F(GlobalResourcesTest, FighterSpritesComeFromTheLoadedWorldOnly) {
     EXPECT_EQ(gr->GetSpriteLuchador("kesto_campaign2_hit0_0"), gr->m_ElementsEmpty);
     EXPECT_FALSE(gr->m_CharacterResources->ContainsRequest("barra0")) << "global sprites are not fighter sprites";
     EXPECT_TRUE(gr->m_CharacterResources->m_IsInitialized);
+}
+
+// A scene asks for the pages it draws: the shared page and its world's are
+// decoded, other worlds' are not, and a page that cannot be decoded costs only
+// its own sprites, reported missing like names the tables lack.
+TEST_F(GlobalResourcesTest, RequiredPagesAreTheWorldsAndABrokenPagesSpritesAreMissing) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("lucha-pages-" + std::to_string(::getpid()));
+    fs::create_directories(root / "atlas");
+    std::vector<std::uint8_t> px(8 * 4 * 4, 200);
+    std::string error;
+    for (const char* page : {"shared.ltx", "w0.ltx", "w1.ltx"})
+        ASSERT_TRUE(engine::PackedImage::Write(root / "atlas" / page, 8, 4, px.data(), error)) << error;
+    fs::resize_file(root / "atlas/w1.ltx", 20);
+    std::ofstream(root / "atlas/pagetest.json") << R"({"pixelsPerUnit":100,"pages":[
+        {"image":"shared.ltx","width":8,"height":4}, {"image":"w0.ltx","width":8,"height":4,"world":0},
+        {"image":"w1.ltx","width":8,"height":4,"world":1}],
+      "sprites":{"white_px":{"page":0,"x":0,"y":0,"w":4,"h":4}, "elem0_px":{"page":1,"x":0,"y":0,"w":4,"h":4},
+                 "elem1_px":{"page":2,"x":0,"y":0,"w":4,"h":4}}})";
+    const fs::path oldRoot = engine::Assets::Root();
+    engine::Assets::SetRoot(root);
+    gr->Initialize();
+    engine::LogCapture cap;
+    gr->RequirePages({"pagetest"}, 1);
+    auto atlas = engine::SpriteAtlas::LoadCached("atlas/pagetest.json");
+    ASSERT_TRUE(atlas);
+    EXPECT_TRUE(atlas->Find("white_px")->texture->resident());
+    EXPECT_FALSE(atlas->Find("elem0_px")->texture->resident()) << "another world's page was decoded";
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, (root / "atlas/w1.ltx").string()));
+    EXPECT_TRUE(gr->missingSpriteRequests().count("elem1_px"));
+    EXPECT_FALSE(gr->missingSpriteRequests().count("white_px"));
+    engine::Assets::SetRoot(oldRoot);
+    fs::remove_all(root);
 }
 
 // A packed world resource on disk, loaded by path as the match start does.

@@ -68,11 +68,15 @@ TEST_F(PacerTest, ExtensionsCarryTheUnexpiredRestAndStartNow) {
     }
 }
 
-TEST_F(PacerTest, FifteenPesosBuyFortyHours) {
+// A second pack bought while the first one's pause runs adds to what is left.
+TEST_F(PacerTest, PurchasesInARowStackOnWhatIsLeft) {
     FakeTimeDelayAds* p = StartPacer();
     Wait(1000);
+    p->AddPurchaseAddDelay(15.0f);  // forty hours
+    Wait(3600);
     p->AddPurchaseAddDelay(15.0f);
-    EXPECT_EQ(p->RemainingSeconds(), 40 * 3600);
+    EXPECT_EQ(p->RemainingSeconds(), 2 * 40 * 3600 - 3600);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("AdsDelay"), 2 * 40 * 3600 - 3600);
 }
 
 TEST_F(PacerTest, MovingTheClockBackLengthensThePauseForwardShortensIt) {

@@ -63,8 +63,13 @@ TEST_F(StoreRenderTest, TheStorePanelTheAdvertAndTheSandboxDialogDraw) {
     ads->ShowRewardedVideo("Power_Ups");
     Run(2);
     EXPECT_GT(Covered("house_advert"), 0.9) << "full screen";
+    EXPECT_FALSE(Active("HouseAdvert/Card/Close")) << "no way out before the countdown ends";
     Run(3.2);
-    Covered("house_advert_done");
+    // Its time is up: the advert still covers the game until it is closed.
+    EXPECT_GT(Covered("house_advert_done"), 0.9);
+    ASSERT_TRUE(Press("HouseAdvert/Card/Close"));
+    Run(0.5);
+    EXPECT_LT(Covered("house_advert_closed"), 0.01);
 }
 
 }  // namespace

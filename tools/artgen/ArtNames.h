@@ -13,6 +13,8 @@ namespace artgen {
 inline constexpr int kWorlds = 5;
 inline constexpr int kColours = 4;
 inline constexpr int kCharacters = 2;
+// The title backdrops are cut in this many horizontal bands (title_bg_<k>_<band>).
+inline constexpr int kTitleBackdropBands = 4;
 inline constexpr int kPowerupTypes = 4;
 inline constexpr int kMovesPerCharacter = 4;
 
@@ -216,6 +218,9 @@ inline std::vector<std::string> GlobalSpriteNames() {
     for (int c = 0; c < kCharacters; ++c) add("char_icon_" + D(c));
     add("char_bg_selected");
     add("app_icon");
+    for (int c = 0; c < kCharacters; ++c)
+        for (int band = 0; band < kTitleBackdropBands; ++band) add("title_bg_" + D(c) + "_" + D(band));
+    add("title_card");
 
     // Campaign map.
     for (int w = 0; w < kWorlds; ++w) {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/PackedPage.h"
 
 namespace artgen {
 
@@ -29,38 +30,47 @@ void Release(SpriteDef& s) {
 
 namespace {
 
+// Sprite corners at 3 modulo 4, where the first sprite of a sheet has always
+// been: the renderer's half- and quarter-size copies average 2 x 2 and 4 x 4
+// blocks of the page, so with one phase for every sprite a repack (a new
+// sprite, another page) never changes how scaled-down art looks.
+constexpr int kAlign = 4, kPhase = kPadding + kExtrude;
+constexpr int Aligned(int v) { return v + ((kPhase - v) % kAlign + kAlign) % kAlign; }
+
 // Shelf packing of cells sorted by height; returns the height used or -1.
 int ShelfPack(std::vector<SpriteDef*>& order, int width) {
     int x = kPadding, y = kPadding, shelf = 0;
     for (SpriteDef* s : order) {
-        const int cw = s->w + 2 * kExtrude, ch = s->h + 2 * kExtrude;
-        if (cw + 2 * kPadding > width) return -1;
-        if (x + cw + kPadding > width) {
+        if (Aligned(kPadding + kExtrude) + s->w + kExtrude + kPadding > width) return -1;
+        if (Aligned(x + kExtrude) + s->w + kExtrude + kPadding > width) {
             x = kPadding;
             y += shelf + kPadding;
             shelf = 0;
         }
-        s->x = x + kExtrude;
-        s->y = y + kExtrude;
-        x += cw + kPadding;
-        shelf = std::max(shelf, ch);
+        s->x = Aligned(x + kExtrude);
+        s->y = Aligned(y + kExtrude);
+        x = s->x + s->w + kExtrude + kPadding;
+        shelf = std::max(shelf, s->y - y + s->h + kExtrude);
     }
     return y + shelf + kPadding;
 }
 
 }  // namespace
 
-bool Pack(AtlasDef& atlas) {
-    std::vector<SpriteDef*> order;
-    for (auto& s : atlas.sprites) order.push_back(&s);
+namespace {
+
+// The smallest sheet for `order`, its width a multiple of 64 (no renderer
+// here needs powers of two, and pages are held whole in memory); false when
+// none fits.
+bool PackPage(std::vector<SpriteDef*> order, AtlasDef::Page& page) {
     std::stable_sort(order.begin(), order.end(), [](const SpriteDef* a, const SpriteDef* b) {
         if (a->h != b->h) return a->h > b->h;
         return a->w > b->w;
     });
-    // Smallest area over power-of-two widths; ties go to the squarer sheet.
+    // Smallest area; ties go to the squarer sheet.
     long best = -1;
     int bestW = 0, bestSide = 0;
-    for (int w = 128; w <= kMaxAtlasSize; w *= 2) {
+    for (int w = 128; w <= kMaxAtlasSize; w += 64) {
         const int h = ShelfPack(order, w);
         if (h < 0 || h > kMaxAtlasSize) continue;
         const int hh = (h + 3) / 4 * 4;
@@ -70,12 +80,34 @@ bool Pack(AtlasDef& atlas) {
             best = area;
             bestW = w;
             bestSide = side;
-            atlas.width = w;
-            atlas.height = hh;
+            page.width = w;
+            page.height = hh;
         }
     }
     if (best < 0) return false;
     ShelfPack(order, bestW);
+    return true;
+}
+
+}  // namespace
+
+bool Pack(AtlasDef& atlas) {
+    std::map<std::pair<int, std::string>, std::vector<SpriteDef*>> byPage;  // the shared page first
+    for (auto& s : atlas.sprites)
+        byPage[atlas.global ? std::make_pair(WorldOfSprite(s.name), LanguageOfSprite(s.name))
+                            : std::make_pair(-1, std::string())]
+            .push_back(&s);
+    atlas.pages.clear();
+    for (auto& [key, sprites] : byPage) {
+        AtlasDef::Page page;
+        page.world = key.first;
+        page.language = key.second;
+        if (!PackPage(sprites, page)) return false;
+        for (SpriteDef* s : sprites) s->page = static_cast<int>(atlas.pages.size());
+        atlas.pages.push_back(page);
+    }
+    atlas.width = atlas.pages.empty() ? 0 : atlas.pages[0].width;
+    atlas.height = atlas.pages.empty() ? 0 : atlas.pages[0].height;
     return true;
 }
 
@@ -102,35 +134,55 @@ void Blit(unsigned char* dst, int dstStride, int dstW, int dstH, const SpriteDef
 
 }  // namespace
 
-bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error) {
-    const std::filesystem::path dir = root / atlas.dir;
+bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error,
+           const std::filesystem::path& pngRoot) {
+    const std::filesystem::path dir = root / atlas.dir, pngDir = pngRoot.empty() ? pngRoot : pngRoot / atlas.dir;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    if (!ec && !pngDir.empty()) std::filesystem::create_directories(pngDir, ec);
     if (ec) {
         error = "cannot create " + dir.string() + ": " + ec.message();
         return false;
     }
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.width, atlas.height);
-    cairo_surface_flush(sheet);
-    unsigned char* data = cairo_image_surface_get_data(sheet);
-    const int stride = cairo_image_surface_get_stride(sheet);
-    std::memset(data, 0, static_cast<size_t>(stride) * atlas.height);
-    for (const auto& s : atlas.sprites) Blit(data, stride, atlas.width, atlas.height, s);
-    cairo_surface_mark_dirty(sheet);
-    const std::filesystem::path png = dir / (atlas.name + ".png");
-    const cairo_status_t st = cairo_surface_write_to_png(sheet, png.c_str());
-    cairo_surface_destroy(sheet);
-    if (st != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + png.string() + ": " + cairo_status_to_string(st);
-        return false;
+    // The single PNG an older build wrote here is no longer read.
+    std::filesystem::remove(dir / (atlas.name + ".png"), ec);
+    nlohmann::ordered_json pages = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < atlas.pages.size(); ++i) {
+        const AtlasDef::Page& page = atlas.pages[i];
+        cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, page.width, page.height);
+        cairo_surface_flush(sheet);
+        unsigned char* data = cairo_image_surface_get_data(sheet);
+        const int stride = cairo_image_surface_get_stride(sheet);
+        std::memset(data, 0, static_cast<size_t>(stride) * page.height);
+        for (const auto& s : atlas.sprites)
+            if (s.page == static_cast<int>(i)) Blit(data, stride, page.width, page.height, s);
+        cairo_surface_mark_dirty(sheet);
+        const std::string stem = atlas.name + (page.world >= 0 ? "_w" + std::to_string(page.world) : "") +
+                                 (page.language.empty() ? "" : "_" + page.language);
+        bool ok = WritePackedPage(sheet, dir / (stem + ".ltx"), error);
+        if (ok && !pngDir.empty()) {
+            const std::filesystem::path png = pngDir / (stem + ".png");
+            const cairo_status_t st = cairo_surface_write_to_png(sheet, png.c_str());
+            if (st != CAIRO_STATUS_SUCCESS) {
+                error = "cannot write " + png.string() + ": " + cairo_status_to_string(st);
+                ok = false;
+            }
+        }
+        cairo_surface_destroy(sheet);
+        if (!ok) return false;
+        nlohmann::ordered_json p{{"image", stem + ".ltx"}, {"width", page.width}, {"height", page.height}};
+        if (page.world >= 0) p["world"] = page.world;
+        if (!page.language.empty()) p["language"] = page.language;
+        pages.push_back(std::move(p));
     }
 
     nlohmann::ordered_json j;
-    j["image"] = atlas.name + ".png";
     j["pixelsPerUnit"] = atlas.pixelsPerUnit;
+    j["pages"] = std::move(pages);
     nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
     for (const auto& s : atlas.sprites) {
         nlohmann::ordered_json e;
+        e["page"] = s.page;
         e["x"] = s.x;
         e["y"] = s.y;
         e["w"] = s.w;

@@ -23,7 +23,8 @@ struct SpriteDef {
     DrawFn draw;
 
     cairo_surface_t* image = nullptr;  // filled by Render()
-    int x = 0, y = 0;                  // placement in the atlas
+    int x = 0, y = 0;                  // placement in its page
+    int page = 0;                      // filled by Pack()
 };
 
 inline SpriteDef Sprite(std::string name, int w, int h, DrawFn fn) {
@@ -41,7 +42,15 @@ struct AtlasDef {
     double pixelsPerUnit = 0;
     bool global = true;        // part of the global sprite table (atlas/index.json)
     std::vector<SpriteDef> sprites;
-    int width = 0, height = 0;  // filled by Pack()
+    // Filled by Pack(): a global atlas keeps each world's own art, and each
+    // language's, on a page of its own, so a match decodes only its own.
+    struct Page {
+        int world = -1;        // -1: every world's
+        std::string language;  // "": every language's
+        int width = 0, height = 0;
+    };
+    std::vector<Page> pages;
+    int width = 0, height = 0;  // of the first page
 };
 
 inline constexpr int kPadding = 2;  // transparent pixels between extruded sprites
@@ -50,12 +59,15 @@ inline constexpr int kMaxAtlasSize = 4096;
 
 void Render(SpriteDef& s);
 void Release(SpriteDef& s);
-// Places every sprite; false when they do not fit kMaxAtlasSize.
+// Places every sprite on its page; false when a page does not fit kMaxAtlasSize.
 bool Pack(AtlasDef& atlas);
 // Writes the file whole; false, with `error` set, when it cannot.
 bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error);
-// Writes <root>/<dir>/<name>.png and .json. Returns false on I/O failure.
-bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error);
+// Writes <root>/<dir>/<name>.json and a packed page per page (<name>.ltx,
+// <name>_w<world>.ltx), and PNG copies of the pages under `pngRoot` when it is
+// given. Returns false on I/O failure.
+bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error,
+           const std::filesystem::path& pngRoot = {});
 // Names used twice within one atlas, or twice across the global atlases.
 std::vector<std::string> DuplicateNames(const std::vector<AtlasDef>& atlases);
 

@@ -3,6 +3,9 @@
 
 #include <cairo.h>
 
+#include <filesystem>
+#include <string>
+
 #include "tools/artgen/Atlas.h"
 
 namespace artgen {
@@ -26,6 +29,10 @@ void AddHudSprites(AtlasDef& hud);
 void AddUiSprites(AtlasDef& ui);
 void AddLoginSprites(AtlasDef& login);
 void AddCampaignSprites(AtlasDef& campaign);
+void AddCampaignMapSprites(AtlasDef& map);
+// The campaign map's full-screen world backgrounds, <root>/backgrounds/campaign_bg_<w>.png.
+bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error);
+void AddTitleSprites(AtlasDef& title);
 void AddFxSprites(AtlasDef& fx);
 void AddPlaceSprites(AtlasDef& places);
 void AddFighterSprites(AtlasDef& resource, int world);

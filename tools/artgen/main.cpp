@@ -1,5 +1,5 @@
 // artgen: draws every sprite of the game, packs the atlases and writes the
-// name index. Usage: artgen --out DIR [--sheet FILE [--only TEXT]]
+// name index. Usage: artgen --out DIR [--png DIR] [--sheet FILE [--only TEXT]]
 
 #include <cairo.h>
 
@@ -44,6 +44,8 @@ std::vector<AtlasDef> BuildCatalog() {
     add("ui", kUiPixelsPerUnit, AddUiSprites);
     add("login", kUiPixelsPerUnit, AddLoginSprites);
     add("campaign", kUiPixelsPerUnit, AddCampaignSprites);
+    add("campaign_map", kUiPixelsPerUnit, AddCampaignMapSprites);
+    add("title", kUiPixelsPerUnit, AddTitleSprites);
     add("places", kUiPixelsPerUnit, AddPlaceSprites);
     add("fx", kWorldPixelsPerUnit, AddFxSprites);
     for (int w = 0; w < kWorlds; ++w) {
@@ -163,19 +165,19 @@ bool WriteIcon(const std::filesystem::path& root, std::string& error) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: artgen --out DIR [--sheet FILE [--only TEXT] [--cell PX]]\n");
+    std::fprintf(stderr, "usage: artgen --out DIR [--png DIR] [--sheet FILE [--only TEXT] [--cell PX]]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string outDir, sheet, only;
+    std::string outDir, pngDir, sheet, only;
     int cell = 168;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if ((a == "--out" || a == "--sheet" || a == "--only") && i + 1 < argc) {
-            (a == "--out" ? outDir : a == "--sheet" ? sheet : only) = argv[++i];
+        if ((a == "--out" || a == "--png" || a == "--sheet" || a == "--only") && i + 1 < argc) {
+            (a == "--out" ? outDir : a == "--png" ? pngDir : a == "--sheet" ? sheet : only) = argv[++i];
         } else if (a == "--cell" && i + 1 < argc) {
             cell = std::clamp(std::atoi(argv[++i]), 64, 1024);
         } else {
@@ -213,14 +215,15 @@ int main(int argc, char** argv) {
                 ok[i] = 0;
                 return;
             }
-            ok[i] = Write(atlases[i], root, errors[i]) ? 1 : 0;
+            ok[i] = Write(atlases[i], root, errors[i], pngDir) ? 1 : 0;
         });
         for (size_t i = 0; i < atlases.size(); ++i)
             if (!ok[i]) {
                 std::fprintf(stderr, "artgen: %s\n", errors[i].c_str());
                 status = 1;
             }
-        if (status == 0 && !(WriteIcon(root, error) && WriteTables(root, error) && WriteIndex(root, atlases, error))) {
+        if (status == 0 && !(WriteIcon(root, error) && WriteCampaignBackgrounds(root, error) &&
+                             WriteTables(root, error) && WriteIndex(root, atlases, error))) {
             std::fprintf(stderr, "artgen: %s\n", error.c_str());
             status = 1;
         }

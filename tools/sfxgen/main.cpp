@@ -1,6 +1,8 @@
-// sfxgen: synthesises every sound the game plays into 16-bit WAV files.
+// sfxgen: synthesises every sound the game plays: short effects as 16-bit
+// WAV (the game holds them decoded), music and the crowd loop as Ogg Vorbis
+// (the game streams them from disk).
 //
-//   sfxgen OUT_DIR      writes OUT_DIR/{sfx,loops,music}/*.wav
+//   sfxgen OUT_DIR      writes OUT_DIR/sfx/*.wav, OUT_DIR/{loops,music}/*.ogg
 //
 // Clips are rendered in parallel from fixed seeds, measured, and brought to
 // per-clip loudness targets so no effect jumps out of the mix.
@@ -77,6 +79,50 @@ float GainFor(double measured, double target, float peak) {
     return g;
 }
 
+// Vorbis quality on libsndfile's 0..1 scale: about 160 kb/s for these
+// mixes, a tenth of the WAV, with nothing audible lost.
+constexpr double kVorbisQuality = 0.5;
+
+bool MoveIntoPlace(const fs::path& tmp, const fs::path& path) {
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "sfxgen: cannot move %s into place: %s\n", tmp.string().c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The encoder keeps the exact frame count, so a loop's length (and the
+// layers' alignment) survives; floats go in undithered, Vorbis has no bit depth.
+bool WriteOgg(const fs::path& path, const Stereo& s) {
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    const fs::path tmp = path.string() + ".tmp";
+    SNDFILE* f = sf_open(tmp.string().c_str(), SFM_WRITE, &info);
+    if (!f) {
+        std::fprintf(stderr, "sfxgen: cannot write %s: %s\n", tmp.string().c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    double quality = kVorbisQuality;
+    sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+    std::vector<float> pcm(s.size() * 2);
+    for (size_t i = 0; i < s.size(); ++i) {
+        pcm[2 * i] = std::clamp(s.l[i], -1.f, 1.f);
+        pcm[2 * i + 1] = std::clamp(s.r[i], -1.f, 1.f);
+    }
+    const sf_count_t frames = static_cast<sf_count_t>(s.size());
+    const bool ok = sf_writef_float(f, pcm.data(), frames) == frames;
+    sf_close(f);
+    if (!ok) {
+        std::fprintf(stderr, "sfxgen: short write on %s\n", tmp.string().c_str());
+        return false;
+    }
+    return MoveIntoPlace(tmp, path);
+}
+
 bool WriteWav(const fs::path& path, const Stereo& s, bool stereo, uint64_t seed) {
     SF_INFO info{};
     info.samplerate = kRate;
@@ -105,13 +151,7 @@ bool WriteWav(const fs::path& path, const Stereo& s, bool stereo, uint64_t seed)
         std::fprintf(stderr, "sfxgen: short write on %s\n", tmp.string().c_str());
         return false;
     }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        std::fprintf(stderr, "sfxgen: cannot move %s into place: %s\n", tmp.string().c_str(), ec.message().c_str());
-        return false;
-    }
-    return true;
+    return MoveIntoPlace(tmp, path);
 }
 
 struct Report {
@@ -142,7 +182,7 @@ void WriteTrack(const fs::path& dir, const std::string& name, std::vector<Stereo
     for (size_t k = 0; k < layers.size(); ++k) {
         Scale(layers[k], g);
         const std::string file = layers.size() == 1 ? name : name + "_L" + std::to_string(k);
-        if (!WriteWav(dir / (file + ".wav"), layers[k], true, 7 + k)) report.failed = true;
+        if (!WriteOgg(dir / (file + ".ogg"), layers[k])) report.failed = true;
         report.Add(Describe("music/" + file, layers[k], true));
     }
 }
@@ -163,6 +203,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Music and loops were WAV once: stale copies would only take up room.
+    for (const char* sub : {"loops", "music"})
+        for (const auto& entry : fs::directory_iterator(out / sub, ec))
+            if (entry.path().extension() == ".wav") fs::remove(entry.path(), ec);
     const auto started = std::chrono::steady_clock::now();
     Report report;
     std::vector<std::function<void()>> jobs;
@@ -172,7 +216,7 @@ int main(int argc, char** argv) {
     jobs.emplace_back([&] {
         Stereo crowd = RenderCrowdLoop();
         Scale(crowd, GainFor(Measure(crowd, true).integrated, -17, PeakOf(crowd)));
-        if (!WriteWav(out / "loops" / "Background_Shouts_Loop.wav", crowd, true, 5)) report.failed = true;
+        if (!WriteOgg(out / "loops" / "Background_Shouts_Loop.ogg", crowd)) report.failed = true;
         report.Add(Describe("loops/Background_Shouts_Loop", crowd, true));
     });
     jobs.emplace_back([&] {

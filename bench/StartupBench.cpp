@@ -1,0 +1,134 @@
+// Whole-process figures of the game binary: start-up to the first frame of a
+// scene, peak memory of a match, and the size of the generated assets. Each
+// run starts the real executable with a fresh data folder, headless.
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string GameBinary() {
+    if (const char* env = std::getenv("LUCHA_BIN"); env && *env) return env;
+    return LUCHA_GAME_BINARY;
+}
+
+struct RunResult {
+    double seconds = 0;
+    double peakMegabytes = 0;
+    int status = -1;
+};
+
+// Runs the game headless in `scene` for `gameSeconds`, output discarded.
+RunResult RunGame(const std::string& scene, const char* gameSeconds) {
+    char dataTemplate[] = "/tmp/lucha_bench_XXXXXX";
+    RunResult r;
+    if (!mkdtemp(dataTemplate)) return r;
+    const std::string bin = GameBinary();
+    // Its own assets, whatever LUCHA_ASSETS says.
+    const std::string assets = (fs::path(bin).parent_path() / "assets").string();
+    std::vector<std::string> args{bin,          "--headless", "--scene", scene,         "--seconds",
+                                  gameSeconds, "--data-dir", dataTemplate, "--assets", assets};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            r.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::error_code ec;
+    fs::remove_all(dataTemplate, ec);
+    return r;
+}
+
+double Minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// Process start to the first frame of the scene (then exit): the wall time of
+// `lucha-link --headless --scene NAME --seconds 0.02`, reached through the
+// first scene as every run is.
+void Startup(benchmark::State& state, const std::string& scene) {
+    for (auto _ : state) {
+        const RunResult r = RunGame(scene, "0.02");
+        if (r.status != 0) {
+            state.SkipWithError(("the game failed to start in " + scene).c_str());
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+        state.counters["peak_MB"] = r.peakMegabytes;
+    }
+}
+void BM_StartupToFirstFrameGameplay(benchmark::State& state) { Startup(state, "Gameplay"); }
+void BM_StartupToFirstFrameTitleScreen(benchmark::State& state) { Startup(state, "TitleScreen"); }
+
+auto kMin = [](const std::vector<double>& v) { return Minimum(v); };
+BENCHMARK(BM_StartupToFirstFrameGameplay)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToFirstFrameTitleScreen)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of 20 s of a match (`--scene Gameplay --seconds 20`).
+void BM_PeakMemoryGameplay20s(benchmark::State& state) {
+    for (auto _ : state) {
+        const RunResult r = RunGame("Gameplay", "20");
+        if (r.status != 0) {
+            state.SkipWithError("the game failed in Gameplay");
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+        state.counters["peak_MB"] = r.peakMegabytes;
+    }
+}
+BENCHMARK(BM_PeakMemoryGameplay20s)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
+
+// Bytes of the generated assets beside the binary (build/assets), and of the
+// atlases alone; build-system files there do not count.
+void BM_GeneratedAssetsSize(benchmark::State& state) {
+    const fs::path root = fs::path(GameBinary()).parent_path() / "assets";
+    double total = 0, atlases = 0;
+    for (auto _ : state) {
+        total = atlases = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            const fs::path rel = fs::relative(it->path(), root);
+            const std::string top = rel.begin()->string();
+            if (!it->is_regular_file() || top == "CMakeFiles" || top == "Makefile" || top == "cmake_install.cmake")
+                continue;
+            const double bytes = static_cast<double>(it->file_size());
+            total += bytes;
+            if (top == "atlas" || top == "CharacterResources") atlases += bytes;
+        }
+    }
+    state.counters["assets_MB"] = total / 1e6;
+    state.counters["atlases_MB"] = atlases / 1e6;
+}
+BENCHMARK(BM_GeneratedAssetsSize)->Iterations(1);
+
+}  // namespace

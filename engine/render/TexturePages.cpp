@@ -1,0 +1,105 @@
+#include "engine/render/TexturePages.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/tasks/WorkerPool.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::weak_ptr<Texture>>& Tracked() {
+    static std::vector<std::weak_ptr<Texture>> pages;
+    return pages;
+}
+
+// Work shared by the calling thread and the pool's threads: each claims the
+// next index. A pool thread that starts late finds nothing left and leaves.
+struct DecodeBatch {
+    std::vector<const Texture*> pages;
+    std::atomic<size_t> next{0};
+    size_t done = 0;
+    std::mutex mutex;
+    std::condition_variable finished;
+
+    void Work() {
+        for (size_t i; (i = next.fetch_add(1)) < pages.size();) {
+            pages[i]->Decode();
+            std::lock_guard lock(mutex);
+            if (++done == pages.size()) finished.notify_all();
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>& pages) {
+    auto batch = std::make_shared<DecodeBatch>();
+    for (const TexturePtr& p : pages) {
+        if (!p) continue;
+        p->MarkUsedByActiveScene();
+        // Listed twice must not mean decoded twice at once.
+        if (!p->resident() && !p->failed() &&
+            std::find(batch->pages.begin(), batch->pages.end(), p.get()) == batch->pages.end())
+            batch->pages.push_back(p.get());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (batch->pages.size() > 1) {
+        WorkerPool& pool = WorkerPool::Shared();
+        const size_t helpers = std::min(batch->pages.size() - 1, pool.ThreadCount());
+        for (size_t i = 0; i < helpers; ++i)
+            if (!pool.Submit([batch] { batch->Work(); })) break;
+    }
+    batch->Work();
+    {
+        std::unique_lock lock(batch->mutex);
+        batch->finished.wait(lock, [&] { return batch->done == batch->pages.size(); });
+    }
+    if (!batch->pages.empty()) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        char line[96];
+        std::snprintf(line, sizeof line, "Texture pages: %zu decoded in %.1f ms", batch->pages.size(), ms);
+        Log::Info(line);
+    }
+    std::vector<const Texture*> failed;
+    for (const TexturePtr& p : pages)
+        if (p && p->failed() && std::find(failed.begin(), failed.end(), p.get()) == failed.end()) {
+            // Said once per page: a failed page is never decoded again.
+            if (std::find(batch->pages.begin(), batch->pages.end(), p.get()) != batch->pages.end()) Log::Error(p->error());
+            failed.push_back(p.get());
+        }
+    return failed;
+}
+
+void TexturePages::Track(const TexturePtr& page) {
+    static const bool subscribed = [] {
+        SceneManager::sceneLoaded().Add([](const Scene&) { ReleaseUnused(); });
+        return true;
+    }();
+    (void)subscribed;
+    if (page && page->fileBacked()) Tracked().push_back(page);
+}
+
+void TexturePages::ReleaseUnused() {
+    const int scene = SceneManager::GetActiveScene().handle;
+    auto& pages = Tracked();
+    std::erase_if(pages, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
+    for (const auto& w : pages)
+        if (TexturePtr p = w.lock(); p && p->resident() && p->lastSceneUse() != scene) p->ReleasePixels();
+}
+
+std::size_t TexturePages::ResidentBytes() {
+    std::size_t bytes = 0;
+    for (const auto& w : Tracked())
+        if (TexturePtr p = w.lock(); p && p->resident()) bytes += static_cast<size_t>(p->width()) * p->height() * 4;
+    return bytes;
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "game/flow/TitleScreen.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/LoadingDimmer.h"
+#include "game/flow/SceneSelector.h"
+#include "game/foundation/AnalyticsSystem.h"
+#include "game/foundation/LanguageManager.h"
+#include "game/foundation/SaveHelper.h"
+#include "game/presentation/GlobalResources.h"
+#include "game/store/StoreManager.h"
+
+using SaveKeys = SaveHelper::SaveKeys;
+using Zanel::Enums::eAnalyticsEvent;
+using Zanel::Enums::eAnalyticsParameter;
+
+namespace {
+
+AudioManager* Audio() { return AudioManager::IsAlive() ? AudioManager::Instance() : nullptr; }
+
+const engine::Sprite* SpriteNamed(const char* name) {
+    const GlobalResources* gr = GlobalResources::Instance();
+    return gr ? gr->GetSprite(name) : nullptr;
+}
+
+void SetActive(engine::GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+}  // namespace
+
+TitleScreen::TitleScreen() { _instance = this; }
+
+TitleScreen::~TitleScreen() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void TitleScreen::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+const char* TitleScreen::AudioSprite(std::int32_t state) {
+    static constexpr const char* kSprites[3] = {"Btn_MusicNSounds", "Btn_MuteMusic", "Btn_MuteAll"};
+    return kSprites[state >= 0 && state < 3 ? state : 0];
+}
+
+void TitleScreen::WriteFirstRunDefaults() {
+    for (int i = 0; i < 4; ++i) {
+        SaveHelper::TryInitializeInt(SaveKeys::COLOR_HIGHSCORE, i, 1);
+        SaveHelper::TryInitializeInt(SaveKeys::CONSUMABLE_STOCK, i, -1);
+        SaveHelper::TryInitializeInt(SaveKeys::CAMPAIGN_PROGRESS, i, 0);
+    }
+    SaveHelper::TryInitializeInt(SaveKeys::OVERALL_HIGHSCORE, 1);
+}
+
+void TitleScreen::PreInitialize() {
+    if (AudioManager* audio = AudioManager::Instance(); audio && audio->GetCurrentMusicID() != MusicID::Menu_Loop)
+        audio->PlayMusic(MusicID::Menu_Loop, false, false, false, 0, 1.0f);
+    WriteFirstRunDefaults();
+    if (GlobalResources* gr = GlobalResources::Instance()) gr->Initialize();
+    SetAudioButtonState();
+    if (!m_Loader) m_Loader = LoadingDimmer::Instance();
+    if (m_Loader) m_Loader->SceneLoaded();
+    m_InputAllowed = true;
+    SetActive(Leaderboard, false);
+    SetActive(m_Popup_LogIn, false);
+    if (!(m_IsAnonAuth && m_IsAnonAuth())) HideLogInButton();
+}
+
+void TitleScreen::GoToGameplay() {
+    if (!m_InputAllowed) return;
+    const SceneSelector* s = SceneSelector::Instance();
+    const int player = s ? s->m_PlayerID : 0;
+    if (Zanel::Analytics::AnalyticsSystem* a = Zanel::Analytics::EnsureAnalytics()) {
+        a->LogEvent(player == 0 ? eAnalyticsEvent::Select_Kesto : eAnalyticsEvent::Select_Lumbo);
+        a->LogEvent(eAnalyticsEvent::Select_Character, eAnalyticsParameter::CharacterID, player);
+    }
+    if (m_Loader) m_Loader->GoToCampaign();
+}
+
+void TitleScreen::ChangeLanguage(std::int32_t id) {
+    if (id < 0 || id > 2) {
+        engine::Log::Warning("TitleScreen: no language " + std::to_string(id));
+        return;
+    }
+    LanguageManager* lang = LanguageManager::Instance();
+    if (!lang || static_cast<std::int32_t>(lang->SelectedLang) == id) return;
+    lang->SelectLanguage(id);
+}
+
+void TitleScreen::ShowStore(bool show) {
+    if (StoreManager* store = StoreManager::Instance()) store->ShowStore(show);
+}
+
+void TitleScreen::TryShowLeaderboard() { SetActive(Leaderboard, true); }
+
+void TitleScreen::HideLeaderboard() {
+    SetActive(Leaderboard, false);
+    m_InputAllowed = true;
+}
+
+void TitleScreen::SetAudioButtonState() {
+    const AudioManager* audio = Audio();
+    const bool music = audio && audio->MutedMusic();
+    const bool sfx = audio && audio->MutedSFX();
+    m_AudioState = !music ? 0 : (sfx ? 2 : 1);
+    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(AudioSprite(m_AudioState));
+}
+
+void TitleScreen::MuteUnmute() {
+    m_AudioState = (m_AudioState + 1) % 3;
+    if (AudioManager* audio = Audio()) {
+        audio->SetMuteMusic(m_AudioState != 0);
+        audio->SetMuteSFX(m_AudioState == 2);
+    }
+    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(AudioSprite(m_AudioState));
+}
+
+void TitleScreen::CheckLogin() {
+    // Only an anonymous account may link a full one.
+    if (!(m_IsAnonAuth && m_IsAnonAuth()) || !m_Popup_LogIn) return;
+    HideLogInButton();
+    if (m_SubscribePopupClosed) m_SubscribePopupClosed([this] { Handle_OnPopupClosed(); });
+    m_Popup_LogIn->SetActive(true);
+}
+
+void TitleScreen::Handle_OnPopupClosed() { ShowLogInButton(); }
+
+void TitleScreen::HideLogInButton() {
+    if (m_Btn_LogIn) m_Btn_LogIn->interactable = false;
+}
+
+void TitleScreen::ShowLogInButton() {
+    if (m_Btn_LogIn) m_Btn_LogIn->interactable = true;
+}

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/PackedImage.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TexturePages.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+int Errors(const LogCapture& cap) {
+    int n = 0;
+    for (const auto& l : cap.Lines()) n += l.level == LogLevel::Error;
+    return n;
+}
+
+// An atlas of a shared page (red) and two world pages (green, blue), each
+// 32 x 16 with one sprite, written in the packed page format.
+class PagedAtlas : public rendertest::RenderFixture {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("lucha_pages_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        RenderFixture::SetUp();
+        fs::create_directories(dir);
+        const std::uint8_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+        for (int i = 0; i < 3; ++i) WritePage("p" + std::to_string(i) + ".ltx", colours[i]);
+        std::ofstream(dir / "a.json") << R"({"pixelsPerUnit":16,"pages":[
+            {"image":"p0.ltx","width":32,"height":16},
+            {"image":"p1.ltx","width":32,"height":16,"world":1},
+            {"image":"p2.ltx","width":32,"height":16,"world":2}],
+          "sprites":{"shared":{"page":0,"x":0,"y":0,"w":16,"h":16},
+                     "w1":{"page":1,"x":16,"y":0,"w":16,"h":16},
+                     "w2":{"page":2,"x":0,"y":0,"w":16,"h":16}}})";
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        RenderFixture::TearDown();
+    }
+    void WritePage(const std::string& name, const std::uint8_t rgb[3], int w = 32, int h = 16) {
+        std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = rgb[0];
+            px[i + 1] = rgb[1];
+            px[i + 2] = rgb[2];
+            px[i + 3] = 255;
+        }
+        std::string error;
+        ASSERT_TRUE(PackedImage::Write(dir / name, w, h, px.data(), error)) << error;
+    }
+    static void LoadSceneNow(Runtime& rt, const std::string& name, std::function<void()> build) {
+        SceneManager::RegisterScene(name, [build](const Scene&) { build(); });
+        SceneManager::LoadScene(name);
+        rt.ApplyPendingSceneLoad();
+    }
+};
+
+TEST_F(PagedAtlas, PagesDecodeWhenAskedForAndGoAtTheSceneChange) {
+    LogCapture cap;
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "a.json");
+    ASSERT_TRUE(atlas);
+    ASSERT_EQ(atlas->pages().size(), 3u);
+    for (const auto& p : atlas->pages()) EXPECT_FALSE(p->resident()) << "decoded before anyone asked";
+    const Sprite* w1 = atlas->Find("w1");
+    ASSERT_TRUE(w1);
+    EXPECT_FLOAT_EQ(w1->u0(), 0.5f);  // from the declared size, without decoding
+    ASSERT_EQ(atlas->PagesFor(1).size(), 2u);
+    EXPECT_EQ(atlas->PagesFor(-1).size(), 1u);
+
+    LoadSceneNow(*rt, "PagesWorld1", [&] { EXPECT_TRUE(TexturePages::Require(atlas->PagesFor(1)).empty()); });
+    EXPECT_TRUE(atlas->pages()[0]->resident());
+    EXPECT_TRUE(atlas->pages()[1]->resident());
+    EXPECT_FALSE(atlas->pages()[2]->resident()) << "another world's page was decoded";
+    EXPECT_EQ(atlas->pages()[1]->pixels()[1], 255);  // green, exactly as written
+    EXPECT_EQ(atlas->pages()[1]->pixels()[0], 0);
+
+    // The next scene asks for world 2 only: world 1's page goes, the shared one stays.
+    LoadSceneNow(*rt, "PagesWorld2", [&] { TexturePages::Require(atlas->PagesFor(2)); });
+    EXPECT_TRUE(atlas->pages()[0]->resident());
+    EXPECT_FALSE(atlas->pages()[1]->resident());
+    EXPECT_TRUE(atlas->pages()[2]->resident());
+
+    // A page drawn without being asked for decodes on its first draw and counts as used.
+    LoadSceneNow(*rt, "PagesDrawn", [&] {
+        MakeCamera({0, 0, 0, 1});
+        GameObject::Create("S")->AddComponent<SpriteRenderer>()->SetSprite(w1);
+    });
+    EXPECT_FALSE(atlas->pages()[1]->resident());
+    const Image img = Render();
+    EXPECT_TRUE(img.Is(W / 2, H / 2, 0, 255, 0));
+    EXPECT_TRUE(atlas->pages()[1]->resident());
+    EXPECT_TRUE(cap.Contains(LogLevel::Info, "p1.ltx"));
+    EXPECT_EQ(Errors(cap), 0);
+}
+
+TEST_F(PagedAtlas, BadPagesAreNamedCostOnlyTheirSpritesAndDrawNothing) {
+    const std::uint8_t white[3] = {255, 255, 255};
+    // p1 truncated, p2 claims a side no renderer takes, p3 holds other bytes, p4 differs from its index.
+    {
+        std::string bytes;
+        std::ifstream in(dir / "p1.ltx", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        std::ofstream(dir / "p1.ltx", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        std::ofstream huge(dir / "p2.ltx", std::ios::binary);
+        const unsigned char header[16] = {'L', 'T', 'X', '1', 0x20, 0x4e, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0};
+        huge.write(reinterpret_cast<const char*>(header), 16);
+        std::ofstream(dir / "p3.ltx", std::ios::binary) << "PNG? no, just text";
+        WritePage("p4.ltx", white, 16, 16);
+    }
+    std::ofstream(dir / "b.json") << R"({"pixelsPerUnit":16,"pages":[
+        {"image":"p0.ltx","width":32,"height":16}, {"image":"p1.ltx","width":32,"height":16},
+        {"image":"p2.ltx","width":32,"height":16}, {"image":"p3.ltx","width":32,"height":16},
+        {"image":"p4.ltx","width":32,"height":16}, {"image":"gone.ltx","width":32,"height":16}],
+      "sprites":{"ok":{"page":0,"x":0,"y":0,"w":8,"h":8}, "cut":{"page":1,"x":0,"y":0,"w":8,"h":8},
+                 "huge":{"page":2,"x":0,"y":0,"w":8,"h":8}, "junk":{"page":3,"x":0,"y":0,"w":8,"h":8},
+                 "small":{"page":4,"x":0,"y":0,"w":8,"h":8}, "lost":{"page":5,"x":0,"y":0,"w":8,"h":8}}})";
+    LogCapture cap;
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "b.json");
+    ASSERT_TRUE(atlas);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, (dir / "gone.ltx").string()));
+    EXPECT_EQ(atlas->Find("lost"), nullptr) << "a sprite of a missing page must count as missing";
+    const auto failed = TexturePages::Require(atlas->pages());
+    EXPECT_EQ(failed.size(), 4u);
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"p1.ltx", "is truncated"}, Case{"p2.ltx", "has a size the renderer cannot take"},
+                          Case{"p3.ltx", "is not a packed image"}, Case{"p4.ltx", "is 16 x 16 but its atlas says 32 x 16"}})
+        EXPECT_TRUE(cap.Contains(LogLevel::Error, (dir / c.file).string() + " " + c.says)) << c.file;
+    EXPECT_TRUE(atlas->Find("ok")->texture->resident());
+
+    // Drawing a broken page's sprite draws nothing and says nothing more.
+    const int errors = Errors(cap);
+    MakeCamera({0, 0, 0, 1});
+    GameObject::Create("S")->AddComponent<SpriteRenderer>()->SetSprite(atlas->Find("cut"));
+    Render();
+    const Image img = Render();
+    EXPECT_TRUE(img.Is(W / 2, H / 2, 0, 0, 0));
+    EXPECT_EQ(Errors(cap), errors);
+    EXPECT_TRUE(TexturePages::Require(atlas->pages()).size() == 4u) << "a failed page is not retried";
+    EXPECT_EQ(Errors(cap), errors);
+}
+
+}  // namespace
