@@ -19,6 +19,7 @@
 #include "game/accounts/OfflineScores.h"
 #include "game/flow/SceneNames.h"
 #include "game/flow/SceneSelector.h"
+#include "game/foundation/PrefKeys.h"
 #include "game/foundation/SaveHelper.h"
 #include "services/social/SocialService.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 using Zanel::Enums::eInfoState;
 using Zanel::Enums::eLogInType;
-constexpr const char* kLogInTypeKey = "LogInType";
+constexpr std::string_view kLogInTypeKey = PrefKeys::LogInType;
 // A migration whose guest records are already deleted, until its score step
 // has run: {"deprecated_id", "score"}.
 constexpr const char* kMigrationKey = "MigrationInProgress";
