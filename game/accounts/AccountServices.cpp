@@ -4,8 +4,11 @@
 
 #include "engine/core/Config.h"
 #include "engine/core/Log.h"
+#include "game/accounts/AuthSystem.h"
 #include "game/accounts/FirebaseGlobals.h"
+#include "game/accounts/FirebaseUserConnection.h"
 #include "game/accounts/SandboxSocialService.h"
+#include "game/leaderboards/RankingAccount.h"
 #include "services/apple/AppleSignInService.h"
 #include "services/backend/AuthService.h"
 #include "services/backend/DatabaseService.h"
@@ -34,6 +37,27 @@ void AccountServices::Install(const nlohmann::json& config, const std::filesyste
     // Auth and database are the process's backend services
     // (services::backend::BackendServices, installed by the application).
     Install(nullptr, nullptr, CreateSocialService(config), CreateAppleService(config));
+    // What the ranking screen asks of the account.
+    RankingAccount::Bind({
+        [] { return AccountServices::Database(); },
+        [](int p, int w) { return Zanel::Auth::FirebaseUserConnection::GetDBUrl(p, w); },
+        [] {
+            const auto* a = Zanel::Auth::AuthSystem::Instance();
+            return a && a->IsFirebaseLoggedIn() ? a->UserID() : std::string();
+        },
+        [] {
+            const auto* c = Zanel::Auth::FirebaseUserConnection::Instance();
+            return c ? c->UserName() : std::string();
+        },
+        [] {
+            const auto* c = Zanel::Auth::FirebaseUserConnection::Instance();
+            return c ? c->UserPic() : std::string();
+        },
+        [](int p, int w) {
+            const auto* a = Zanel::Auth::AuthSystem::Instance();
+            return a ? a->GetAdultScore(p, w) : 0;
+        },
+    });
 }
 
 void AccountServices::Install(std::unique_ptr<services::backend::AuthService> auth,

@@ -484,8 +484,8 @@ void AuthSystem::StoreAdultScore(int score, int playerID, int campaignID) {
             // Not in the cloud: kept on the device and merged at the next sign-in.
             engine::MainThreadQueue::Post([score, playerID, campaignID] { OfflineScores::Record(score, playerID, campaignID); });
         });
-        // LEADERBOARD: the leaderboard submission (AddScoreToLeaderboards of
-        // the leaderboards code) goes here, right after the cloud record.
+        // The leaderboard of the character and world, right after the cloud record.
+        c->AddScoreToLeaderboards(score);
         return;
     }
     OfflineScores::Record(score, playerID, campaignID);

@@ -8,6 +8,7 @@
 #include "game/accounts/FirebaseGlobals.h"
 #include "game/accounts/RecordText.h"
 #include "game/flow/SceneSelector.h"
+#include "game/leaderboards/LeaderboardSubmission.h"
 #include "services/backend/DatabaseKey.h"
 
 namespace Zanel::Auth {
@@ -217,6 +218,15 @@ void FirebaseUserConnection::DeleteAnonymousData(const std::string& _userID) {
 void FirebaseUserConnection::DeleteAnonymousScore(const std::string& _userID) {
     const std::string path = PathFor(FirebaseGlobals::m_DBRoot_Score, _userID);
     if (!path.empty() && m_DBRef) m_DBRef->Remove(path);
+}
+
+void FirebaseUserConnection::AddScoreToLeaderboards(int score) {
+    const SceneSelector* s = SceneSelector::Instance();
+    services::backend::DatabaseService* db = AccountServices::Database();
+    if (!m_UserData || !s || !db) return;
+    LeaderboardSubmission::Submit(*db, GetDBUrl(s->m_PlayerID, s->m_CampaignID), score,
+                                  {m_UserData->m_UserID, m_UserData->m_Username.value_or(""),
+                                   m_UserData->m_UserPicUrl.value_or("")});
 }
 
 int FirebaseUserConnection::GetUserScore() const {

@@ -53,6 +53,10 @@ public:
     void DeleteAnonymousData(const std::string& _userID);
     void DeleteAnonymousScore(const std::string& _userID);
 
+    // A finished fight's total for the board of the current character and
+    // world (needs the loaded profile).
+    void AddScoreToLeaderboards(int score);
+
     int GetUserScore() const;
     int GetUserScore(int _playerID, int _campaignID) const;
     bool IsNewUser() const;

@@ -2,45 +2,20 @@
 
 #include "engine/core/Automation.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/flow/CampaignElement.h"
 #include "game/flow/CampaignManager.h"
 #include "game/flow/CampaignPowerup.h"
+#include "game/flow/MenuAutomation.h"
 #include "game/flow/SceneSelector.h"
-#include "game/hud/HudAutomation.h"
 #include "game/ui/SliderConversorEdit.h"
 
 namespace {
 
 CampaignAutomation* g_Driver = nullptr;
-
-const char* StateName(SliderConversorEdit::State s) {
-    switch (s) {
-        case SliderConversorEdit::State::Held: return "held";
-        case SliderConversorEdit::State::Gliding: return "gliding";
-        case SliderConversorEdit::State::Resting: break;
-    }
-    return "resting";
-}
-
-nlohmann::json SliderState(const SliderConversorEdit* slider, const engine::ui::RectTransform* strip) {
-    nlohmann::json rect = nullptr;
-    if (strip) {
-        // Driver screen pixels read like a screenshot: origin top-left.
-        const engine::ui::Rect r = strip->ScreenRect();
-        rect = {r.x, static_cast<float>(engine::Screen::height()) - r.y - r.height, r.width, r.height};
-    }
-    if (!slider) return {{"p", 0}, {"currentID", 0}, {"state", "resting"}, {"rect", rect}};
-    return {{"p", slider->Position()},
-            {"currentID", slider->m_CurrentID},
-            {"state", StateName(slider->state())},
-            {"rect", rect}};
-}
 
 nlohmann::json CampaignState() {
     const CampaignManager* map = CampaignManager::Instance();
@@ -68,16 +43,6 @@ nlohmann::json CampaignState() {
     if (const CampaignPowerup* p = map->m_Powerup)
         powerup = {{"unlocked", p->m_IsUnlocked}, {"id", p->m_PowerupID}, {"sprite", p->spriteName()}};
 
-    nlohmann::json paths = nlohmann::json::object();
-    for (const char* role : CampaignAutomation::kRoles) {
-        nlohmann::json path = nullptr;
-        for (const auto& [r, button] : g_Driver->m_Buttons)
-            if (r == role && map->m_InputAllowed && HudAutomation::Pressable(button)) {
-                path = HudAutomation::PathOf(button);
-                break;
-            }
-        paths[role] = path;
-    }
     return {{"belts", map->m_Belts},
             {"selectedWorld", selector ? selector->m_CampaignID : 0},
             {"roundsCount", map->m_Rounds_count},
@@ -89,8 +54,8 @@ nlohmann::json CampaignState() {
             {"cards", cards},
             {"beltSlots", belts},
             {"background", background},
-            {"slider", SliderState(map->m_Slider, g_Driver->m_Strip)},
-            {"paths", paths}};
+            {"slider", menuautomation::Slider(map->m_Slider)},
+            {"paths", menuautomation::Paths(CampaignAutomation::kRoles, g_Driver->m_Buttons, map->m_InputAllowed)}};
 }
 
 }  // namespace

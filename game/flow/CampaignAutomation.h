@@ -7,8 +7,7 @@
 
 namespace engine::ui {
 class Button;
-class RectTransform;
-}  // namespace engine::ui
+}
 
 // The campaign map's share of the headless driver: the "campaign" state
 // section (progress, the selected world, markers, cards, belts, background
@@ -23,8 +22,6 @@ public:
     void OnDestroy() override;
 
     void AddButton(const std::string& role, engine::ui::Button* button);
-    // The strip the driver's rectangle describes.
-    engine::ui::RectTransform* m_Strip = nullptr;
     std::vector<std::pair<std::string, engine::ui::Button*>> m_Buttons;
 
 private:

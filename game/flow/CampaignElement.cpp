@@ -19,6 +19,10 @@ int RoundsOf(int world) {
 }
 }  // namespace
 
+// GCC 12 at -O3 reports a false -Wrestrict overlap inside libstdc++'s
+// operator+(const char*, string&&); the copy cannot overlap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 void CampaignElement::Initialize(int id, int idx, int belts) {
     std::string mark;
     if (idx > 4) {
@@ -32,3 +36,4 @@ void CampaignElement::Initialize(int id, int idx, int belts) {
     if (m_Campaign) m_Campaign->text = mark;
     if (m_WonBadge && m_WonBadge->activeSelf() == mark.empty()) m_WonBadge->SetActive(!mark.empty());
 }
+#pragma GCC diagnostic pop

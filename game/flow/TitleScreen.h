@@ -49,7 +49,7 @@ public:
     static inline TitleScreen* _instance = nullptr;
     LoadingDimmer* m_Loader = nullptr;
     bool m_InputAllowed = true;
-    // The ranking screen; none until the leaderboards land (its button is hidden).
+    // The ranking screen (scenes::BuildRankingPanel).
     engine::GameObject* Leaderboard = nullptr;
     // The log-in pop-up; none until the accounts land.
     engine::GameObject* m_Popup_LogIn = nullptr;

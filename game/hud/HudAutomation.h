@@ -18,7 +18,8 @@ class HudAutomation : public engine::Component {
 public:
     // Roles the state section names, in its order.
     static constexpr const char* kRoles[] = {"tutorialClose", "pause",   "continue", "restart",   "backToMenu",
-                                             "backToCampaign", "next",   "giveUp",   "openStore", "closeStore"};
+                                             "backToCampaign", "next",   "giveUp",   "openStore", "closeStore",
+                                             "ranking"};
 
     void Awake() override;
     void OnDestroy() override;

@@ -18,24 +18,34 @@
 #include "game/flow/SceneSelector.h"
 #include "game/flow/WorldManager.h"
 #include "game/presentation/GlobalResources.h"
+#include "game/scenes/MenuParts.h"
+#include "game/scenes/RankingPanel.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
+#include "game/ui/DeviceScale.h"
 #include "game/ui/FadeAwayText.h"
 #include "game/ui/PulseScaler.h"
 #include "game/ui/SliderConversorEdit.h"
+#include "game/ui/SliderRestFade.h"
 
 namespace scenes {
 
 namespace {
 
 using namespace storeui;
+using menu::Anchored;
+using menu::Art;
+using menu::Outlined;
+using menu::Picture;
+using menu::RoundButton;
 using engine::Color;
 using engine::Vector2;
 using engine::ui::RectTransform;
 using engine::ui::TextAnchor;
 
+constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr Color kNight{0.08f, 0.05f, 0.14f, 1};
 constexpr Color kCream{1.0f, 0.96f, 0.86f, 1};
 constexpr int kStoreOrder = 30;
@@ -48,51 +58,6 @@ constexpr float kCardHeight = 220;
 constexpr float kCardGap = 22;
 // Camera: the background quad fills the 9:16 picture of a 5-unit half height.
 constexpr float kOrthoSize = 5;
-
-const GlobalResources* g_Gr = nullptr;
-
-const engine::Sprite* Art(std::string_view name) {
-    const engine::Sprite* s = g_Gr ? g_Gr->GetSprite(name) : nullptr;
-    return s && s != (g_Gr ? g_Gr->m_ElementsEmpty : nullptr) ? s : Sprite(name);
-}
-
-engine::GameObject* Anchored(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pos,
-                             Vector2 size) {
-    engine::GameObject* go = engine::ui::CreateUIObject(name, parent);
-    RectTransform* rt = Rect(go);
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return go;
-}
-
-engine::ui::Image* Picture(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
-                           std::string_view sprite) {
-    engine::ui::Image* img = Panel(name, parent, pos, size, "");
-    img->sprite = Art(sprite);
-    if (img->sprite && img->sprite->hasBorder()) img->type = engine::ui::Image::Type::Sliced;
-    img->preserveAspect = !img->sprite || !img->sprite->hasBorder();
-    img->raycastTarget = false;
-    return img;
-}
-
-engine::ui::Text* Outlined(engine::ui::Text* t) {
-    t->gameObject()->AddComponent<engine::ui::Outline>()->effectColor = kInk;
-    return t;
-}
-
-// A round button: its own sprite as the face, an optional icon on it.
-engine::ui::Button* RoundButton(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pos,
-                                float size, std::string_view face, std::string_view icon) {
-    engine::GameObject* go = Anchored(name, parent, anchor, pos, {size, size});
-    auto* bg = go->AddComponent<engine::ui::Image>();
-    bg->sprite = Art(face);
-    bg->preserveAspect = true;
-    auto* button = go->AddComponent<engine::ui::Button>();
-    if (!icon.empty()) Picture("Icon", go->transform(), {0, 0}, {size * 0.55f, size * 0.55f}, icon);
-    return button;
-}
 
 // The five backgrounds drawn by the art generator, one per world.
 std::vector<engine::TexturePtr> LoadBackgrounds() {
@@ -124,19 +89,19 @@ void BuildTopBar(CampaignManager* map, CampaignAutomation* driver, engine::Trans
     mute->onClick.Add([map] { map->MuteUnmute(); });
     driver->AddButton("mute", mute);
 
-    // Until the ranking screen exists the button stays hidden; TryShowLeaderboard shows `Leaderboard`.
+    // TryShowLeaderboard shows `Leaderboard`; greyed out for a player who is not of age.
     engine::ui::Button* ranking =
         RoundButton("RankingButton", canvas, {1, 1}, {-54, -8}, 40, "button_round", "icon_leaderboard");
     ranking->onClick.Add([map] { map->TryShowLeaderboard(); });
-    ranking->gameObject()->SetActive(false);
+    ranking->gameObject()->AddComponent<DeviceScale>()->ObjectsHide.push_back(ranking->gameObject());
     driver->AddButton("ranking", ranking);
 
-    engine::ui::Image* header = Picture("Header", canvas, {0, 232}, {196, 38}, "panel_header");
+    engine::ui::Image* header = Picture("Header", canvas, kCentre, {0, 232}, {196, 38}, "panel_header");
     Outlined(Label("Title", header->transform(), {0, 1}, {190, 34}, Tr("CampaignMapTitle", 0, "CHOOSE A WORLD"), 17));
 
-    engine::ui::Image* belts = Picture("Belts", canvas, {0, 188}, {296, 46}, "panel_dark");
+    engine::ui::Image* belts = Picture("Belts", canvas, kCentre, {0, 188}, {296, 46}, "panel_dark");
     for (int i = 0; i < CampaignManager::kWorlds; ++i) {
-        engine::ui::Image* slot = Picture("Belt" + std::to_string(i), belts->transform(),
+        engine::ui::Image* slot = Picture("Belt" + std::to_string(i), belts->transform(), kCentre,
                                           {-116.0f + 58.0f * static_cast<float>(i), 0}, {54, 34}, "belt_medal_empty");
         map->m_PlayerBelts.push_back(slot);
     }
@@ -168,7 +133,6 @@ void BuildStrip(CampaignManager* map, CampaignAutomation* driver, engine::Transf
     // Centres the selected card: the margin plus half a card is half the view.
     slider->m_BorderSeparation = kViewWidth * 0.5f - kCardWidth * 0.5f;
     map->m_Slider = slider;
-    driver->m_Strip = Rect(view->gameObject());
 
     RectTransform** icons[5] = {&slider->m_Icon0, &slider->m_Icon1, &slider->m_Icon2, &slider->m_Icon3, &slider->m_Icon4};
     for (int i = 0; i < CampaignManager::kWorlds; ++i) {
@@ -184,7 +148,7 @@ void BuildStrip(CampaignManager* map, CampaignAutomation* driver, engine::Transf
         picture->sprite = Art("campaign_" + std::to_string(i) + "_locked");
         picture->preserveAspect = true;
         element->m_CampaignBG = picture;
-        engine::ui::Image* badge = Picture("WonBadge", picture->transform(), {52, 88}, {50, 30}, "pill");
+        engine::ui::Image* badge = Picture("WonBadge", picture->transform(), kCentre, {52, 88}, {50, 30}, "pill");
         element->m_Campaign = Outlined(Label("Won", badge->transform(), {0, 1}, {50, 26}, "", 14, kGold));
         element->m_WonBadge = badge->gameObject();
         engine::ui::Text* title = Outlined(Label("Title", card->transform(), {0, -134}, {kCardWidth + 10, 18},
@@ -199,12 +163,15 @@ void BuildStrip(CampaignManager* map, CampaignAutomation* driver, engine::Transf
     engine::ui::Button* onStage = RoundButton("PlayOnStage", canvas, {0.5f, 0.5f}, {0, -62}, 46, "button_round", "icon_play");
     Rect(onStage->gameObject())->SetPivot({0.5f, 0.5f});
     onStage->onClick.Add([map] { map->GoToMatch3(); });
+    auto* fade = onStage->gameObject()->AddComponent<SliderRestFade>();
+    fade->m_Slider = slider;
+    fade->m_Group = onStage->gameObject()->AddComponent<engine::ui::CanvasGroup>();
     map->m_PlayButton_OnStage = onStage;
     driver->AddButton("playOnStage", onStage);
 }
 
 void BuildRounds(CampaignManager* map, engine::Transform* canvas) {
-    engine::ui::Image* panel = Picture("Rounds", canvas, {0, -150}, {300, 66}, "panel_dark");
+    engine::ui::Image* panel = Picture("Rounds", canvas, kCentre, {0, -150}, {300, 66}, "panel_dark");
     map->m_MaxRounds = Outlined(Label("MaxRound", panel->transform(), {0, 17}, {280, 20}, "", 13, kGold));
     engine::GameObject* slots = Node("Slots", panel->transform(), {0, -9}, {290, 34});
     engine::GameObject* masks = Node("Masks", panel->transform(), {0, -9}, {290, 34});
@@ -212,12 +179,12 @@ void BuildRounds(CampaignManager* map, engine::Transform* canvas) {
     for (int i = 0; i < CampaignManager::kMaxRounds; ++i) {
         const float x = -126.0f + 28.0f * static_cast<float>(i);
         const bool boss = i == CampaignManager::kMaxRounds - 1;
-        engine::ui::Image* slot = Picture("Slot" + std::to_string(i), slots->transform(), {x, 0}, {24, 24},
+        engine::ui::Image* slot = Picture("Slot" + std::to_string(i), slots->transform(), kCentre, {x, 0}, {24, 24},
                                           boss ? "round_slot_boss" : "round_slot");
         Label("Number", slot->transform(), {0, 0}, {24, 24}, boss ? "" : std::to_string(i + 1), 10, kCream);
-        Picture("Mask" + std::to_string(i), masks->transform(), {x, 0}, {36, 36}, "round_marker_mask")->color =
+        Picture("Mask" + std::to_string(i), masks->transform(), kCentre, {x, 0}, {36, 36}, "round_marker_mask")->color =
             Color(1, 0.9f, 0.45f, 0.55f);
-        Picture("Marker" + std::to_string(i), markers->transform(), {x, 2}, {30, 30}, "round_marker");
+        Picture("Marker" + std::to_string(i), markers->transform(), kCentre, {x, 2}, {30, 30}, "round_marker");
     }
     map->Markers = markers;
     map->Masks = masks;
@@ -225,12 +192,12 @@ void BuildRounds(CampaignManager* map, engine::Transform* canvas) {
 
 void BuildBottom(CampaignManager* map, CampaignAutomation* driver, engine::Transform* canvas) {
     // The world powerup on its holder, with the hint its padlock gives.
-    engine::GameObject* holder = Anchored("Powerup", canvas, {0, 0}, {12, 14}, {66, 66});
+    engine::GameObject* holder = Anchored("Powerup", canvas, {0, 0}, {0, 0}, {12, 14}, {66, 66});
     auto* face = holder->AddComponent<engine::ui::Image>();
     face->sprite = Art("powerup_holder");
     face->preserveAspect = true;
     auto* powerupButton = holder->AddComponent<engine::ui::Button>();
-    engine::ui::Image* icon = Picture("Icon", holder->transform(), {0, 2}, {44, 44}, CampaignPowerup::kLockedSprite);
+    engine::ui::Image* icon = Picture("Icon", holder->transform(), kCentre, {0, 2}, {44, 44}, CampaignPowerup::kLockedSprite);
     auto* powerup = holder->AddComponent<CampaignPowerup>();
     powerup->m_PowerupIcon = icon;
     powerupButton->onClick.Add([powerup] { powerup->OnClicked(); });
@@ -269,7 +236,7 @@ void BuildCampaignScene(const engine::Scene&) {
     // What the map draws, decoded together before its first frame.
     gr->RequirePages({"ui", "hud", "campaign", "campaign_map"}, -1);
     gr->Initialize();
-    g_Gr = gr;
+    const menu::ArtSource art(gr);
 
     std::shared_ptr<engine::Material> background = BuildBackground();
     engine::GameObject::Create("WorldManager")->AddComponent<WorldManager>();
@@ -292,8 +259,14 @@ void BuildCampaignScene(const engine::Scene&) {
     map->StoreInformationPopup = panel.store->StoreInformationPopup;
     map->StorePurchasePopup = {panel.store->StorePurchasePopup};
 
+    // The ranking over the store.
+    engine::GameObject* rankingCanvas = engine::ui::CreateCanvas("RankingCanvas", kStoreOrder + 1);
+    RankingPanel ranking = BuildRankingPanel(rankingCanvas->transform());
+    map->Leaderboard = ranking.root;
+    ranking.close->onClick.Clear();
+    ranking.close->onClick.Add([map] { map->HideLeaderboard(); });
+
     map->m_Loader = AddLoadingDimmer();
-    g_Gr = nullptr;
 }
 
 }  // namespace scenes

@@ -17,6 +17,7 @@
 #include "game/presentation/GlobalResources.h"
 #include "game/presentation/ImageShake.h"
 #include "game/scenes/GameplayBuild.h"
+#include "game/scenes/RankingPanel.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
@@ -342,6 +343,14 @@ void BuildPauseLayer(Built& b) {
     store.close->onClick.Clear();
     store.close->onClick.Add([hud] { hud->StoreCloseButton(); });
     b.driver->AddButton("closeStore", store.close);
+
+    // The ranking, from the menu's corner button, over the menu.
+    RankingPanel ranking = BuildRankingPanel(container);
+    hud->Leaderboard = ranking.root;
+    engine::ui::Button* rankingButton = BuildRankingButton(card, 96, 110, 32, nullptr);
+    rankingButton->onClick.Clear();
+    rankingButton->onClick.Add([hud] { hud->ShowLeaderboard(); });
+    b.driver->AddButton("ranking", rankingButton);
 
     // "Give up?" over the menu.
     engine::Transform* popup = Stretched("GiveUpPopup", container);

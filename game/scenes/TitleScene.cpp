@@ -24,10 +24,14 @@
 #include "game/foundation/AnalyticsSystem.h"
 #include "game/presentation/GlobalResources.h"
 #include "game/presentation/LuchadoresAnimation.h"
+#include "game/scenes/MenuParts.h"
+#include "game/scenes/RankingPanel.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
+#include "game/ui/LoaderColor.h"
+#include "game/ui/DeviceScale.h"
 #include "game/ui/SliderConversor.h"
 #include "game/ui/WeightedBackground.h"
 
@@ -39,6 +43,10 @@ using engine::Color;
 using engine::Vector2;
 using engine::Vector3;
 using engine::ui::RectTransform;
+using menu::Anchored;
+using menu::Art;
+using menu::Picture;
+using menu::RoundButton;
 using storeui::Rect;
 using storeui::Tr;
 
@@ -67,54 +75,11 @@ struct TitleSceneData {
     int storeOrder = 30;
 };
 
-const GlobalResources* g_Gr = nullptr;
-
-const engine::Sprite* Art(std::string_view name) {
-    const engine::Sprite* s = g_Gr ? g_Gr->GetSprite(name) : nullptr;
-    return s ? s : storeui::Sprite(name);
-}
-
-engine::GameObject* Anchored(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pivot,
-                             Vector2 pos, Vector2 size) {
-    engine::GameObject* go = engine::ui::CreateUIObject(name, parent);
-    RectTransform* rt = Rect(go);
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return go;
-}
-
-engine::ui::Image* Picture(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pos,
-                           Vector2 size, std::string_view sprite) {
-    engine::GameObject* go = Anchored(name, parent, anchor, {0.5f, 0.5f}, pos, size);
-    auto* img = go->AddComponent<engine::ui::Image>();
-    img->sprite = Art(sprite);
-    if (img->sprite && img->sprite->hasBorder()) img->type = engine::ui::Image::Type::Sliced;
-    else img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
-
 engine::ui::Text* Caption(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
                           const std::string& text, int fontSize, Color color = Color::white()) {
     engine::ui::Text* t = storeui::Label(name, parent, pos, size, text, fontSize, color);
     t->raycastTarget = false;
-    t->gameObject()->AddComponent<engine::ui::Outline>()->effectColor = storeui::kInk;
-    return t;
-}
-
-// A round button with an icon, anchored at a corner of the canvas.
-engine::ui::Button* RoundButton(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 pos,
-                                float size, std::string_view background, std::string_view icon) {
-    engine::GameObject* go = Anchored(name, parent, anchor, anchor, pos, {size, size});
-    auto* bg = go->AddComponent<engine::ui::Image>();
-    bg->sprite = Art(background);
-    bg->preserveAspect = true;
-    auto* button = go->AddComponent<engine::ui::Button>();
-    button->targetGraphic = bg;
-    if (!icon.empty()) Picture("Icon", go->transform(), {0.5f, 0.5f}, {0, 0}, {size * 0.55f, size * 0.55f}, icon);
-    return button;
+    return menu::Outlined(t);
 }
 
 // A wide button with a caption, centred at `pos` from the top centre.
@@ -238,7 +203,7 @@ void BuildTitleScene(const engine::Scene&) {
     gr->RequirePages({"title", "ui", "hud"}, 0, true);
     gr->Initialize();
     gr->LoadCharacterResources(0);
-    g_Gr = gr;
+    const menu::ArtSource art(gr);
 
     // Created first, so its start-up (defaults, music, fade-in) runs before the panel's.
     engine::GameObject* managers = engine::GameObject::Create("TitleManagers");
@@ -261,8 +226,8 @@ void BuildTitleScene(const engine::Scene&) {
     engine::ui::Button* ranking =
         RoundButton("RankingButton", canvas, {0, 1}, {8, -52}, 38, "button_round", "icon_leaderboard");
     ranking->onClick.Add([title] { title->TryShowLeaderboard(); });
-    // PLACEHOLDER: hidden until the ranking screen (TitleScreen::Leaderboard) exists.
-    ranking->gameObject()->SetActive(false);
+    // Greyed out for a player who is not of age: no account, no board.
+    ranking->gameObject()->AddComponent<DeviceScale>()->ObjectsHide.push_back(ranking->gameObject());
     driver->AddButton("ranking", ranking);
 
     engine::ui::Button* mute = RoundButton("MuteButton", canvas, {1, 1}, {-8, -8}, 38, "Btn_MusicNSounds", "");
@@ -355,6 +320,13 @@ void BuildTitleScene(const engine::Scene&) {
     engine::GameObject* storeCanvas = engine::ui::CreateCanvas("StoreCanvas", d.storeOrder);
     BuildStorePanel(storeCanvas->transform());
 
+    // The ranking over the store, from its corner button.
+    engine::GameObject* rankingCanvas = engine::ui::CreateCanvas("RankingCanvas", d.storeOrder + 1);
+    RankingPanel rankingPanel = BuildRankingPanel(rankingCanvas->transform());
+    title->Leaderboard = rankingPanel.root;
+    rankingPanel.close->onClick.Clear();
+    rankingPanel.close->onClick.Add([title] { title->HideLeaderboard(); });
+
     // The panel, then the strip, then the fighters' buttons: their start-ups
     // run in that order (the strip hands the panel its selection).
     auto* panel = canvasGo->AddComponent<ChooseYourCharacter>();
@@ -384,6 +356,9 @@ void BuildTitleScene(const engine::Scene&) {
     slider->m_BaseIconSeparation = d.cardStep;
     slider->m_ImageSize = d.cardWidth;
     slider->m_ChooseCharacters = panel;
+    // Choosing a character stores its colour index ("PlayerColor").
+    slider->m_LoaderColor = strip->AddComponent<LoaderColor>();
+    choose->onClick.Add([slider] { slider->SetColorPref(); });
     driver->m_Panel = panel;
     driver->m_Slider = slider;
 

@@ -12,17 +12,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/flow/ChooseYourCharacter.h"
 #include "game/flow/SceneSelector.h"
-#include "game/foundation/SaveHelper.h"
+#include "game/ui/LoaderColor.h"
 #include "game/ui/UICanvasScale.h"
-
-namespace {
-
-// A glide lands when it is this close to its stop (a fifth of a pixel on the
-// title's strip); the eased approach alone would never quite arrive.
-constexpr float kLandDistance = 0.001f;
-constexpr float kGlideSpeed = 8;
-
-}  // namespace
 
 engine::Color PickerSliderBase::Weights(float x, float cap) {
     const float r0 = std::max(1 - x, 0.0f);
@@ -37,13 +28,24 @@ void PickerSliderBase::Start() {
         engine::Log::Warning("Picker slider on " + gameObject()->name() + " has no strip");
         return;
     }
-    if (!m_Subscribed) {
-        m_Subscribed = true;
-        m_Slider->onPointerDown.Add([this] { OnPressed(); });
-        m_Slider->onPointerUp.Add([this] { OnRelease(); });
-        m_Slider->onValueChanged.Add([this](engine::Vector2) { OnValueChange(); });
-    }
     Initialize();
+}
+
+void PickerSliderBase::Bind() {
+    if (m_Bound || !m_Slider) return;
+    m_Handles[0] = m_Slider->onPointerDown.Add([this] { OnPressed(); });
+    m_Handles[1] = m_Slider->onPointerUp.Add([this] { OnRelease(); });
+    m_Handles[2] = m_Slider->onValueChanged.Add([this](engine::Vector2) { OnValueChange(); });
+    m_Bound = true;
+}
+
+void PickerSliderBase::OnDestroy() {
+    if (m_Slider && m_Bound) {
+        m_Slider->onPointerDown.Remove(m_Handles[0]);
+        m_Slider->onPointerUp.Remove(m_Handles[1]);
+        m_Slider->onValueChanged.Remove(m_Handles[2]);
+    }
+    m_Bound = false;
 }
 
 float PickerSliderBase::Factor() const { return m_CanvasScale ? m_CanvasScale->GetFactor() : 1.0f; }
@@ -56,15 +58,16 @@ void PickerSliderBase::SetIconX(engine::ui::RectTransform* icon, float x) {
 }
 
 void PickerSliderBase::Initialize() {
+    Bind();
     m_TrueBorderSeparation = m_BorderSeparation + m_ImageSize * 0.5f;
     LayoutIcons();
     InitializeSelection();
     if (m_ChooseCharacters) m_ChooseCharacters->SetLuchadorID(m_CurrentID);
     m_TargetDestination = TargetOf(m_CurrentID);
     m_PointerActive = false;
-    m_TargetReached = true;
-    // The strip opens on its selection rather than gliding in from the left.
-    SetPosition(m_TargetDestination);
+    // Either the strip opens on its selection, or it glides there from where it was built.
+    m_TargetReached = !m_Variant.glidesToStart || std::fabs(Position() - m_TargetDestination) <= m_Variant.arrival;
+    if (m_TargetReached) SetPosition(m_TargetDestination);
     m_Initialized = true;
     OnValueChange();
 }
@@ -107,7 +110,7 @@ void PickerSliderBase::SelectID(std::int32_t id) {
     m_PointerActive = false;
     m_CurrentID = std::clamp(id, 0, m_Variant.lastID);
     m_TargetDestination = TargetOf(m_CurrentID);
-    m_TargetReached = std::fabs(m_TargetDestination - Position()) <= kLandDistance;
+    m_TargetReached = std::fabs(m_TargetDestination - Position()) <= m_Variant.arrival;
     ApplyChoice();
 }
 
@@ -136,17 +139,18 @@ engine::Color PickerSliderBase::ObtainColor() {
 }
 
 void PickerSliderBase::SetColorPref() {
-    // The colour store of the map writes the same key; the character slider
-    // does not need it to remember the choice.
-    if (m_ChooseCharacters) SaveHelper::SetInt(SaveHelper::SaveKeys::PLAYER_COLOR, m_CurrentID);
+    if (!m_ChooseCharacters) return;  // a world slider stores no colour
+    if (m_LoaderColor) m_LoaderColor->SetColor(m_CurrentID);
+    else engine::Log::Warning("Picker slider on " + gameObject()->name() + " has no colour store; choice not stored");
 }
 
-void PickerSliderBase::FixedUpdate() {
-    if (!m_Initialized || m_PointerActive || m_TargetReached || !m_Slider) return;
+bool PickerSliderBase::GlideStep() {
+    if (!m_Initialized || m_PointerActive || m_TargetReached || !m_Slider) return false;
     const float p = Position();
     const float t = std::min(engine::Time::fixedDeltaTime() * kGlideSpeed, 1.0f);
     float next = p + (m_TargetDestination - p) * t;
-    m_TargetReached = std::fabs(m_TargetDestination - next) <= kLandDistance;
+    m_TargetReached = std::fabs(m_TargetDestination - next) <= m_Variant.arrival;
     if (m_TargetReached) next = m_TargetDestination;
     SetPosition(next);
+    return true;
 }

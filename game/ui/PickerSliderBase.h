@@ -13,6 +13,7 @@ class RectTransform;
 class ScrollRect;
 }  // namespace engine::ui
 class ChooseYourCharacter;
+class LoaderColor;
 class UICanvasScale;
 
 // The picker sliders' one algorithm: a horizontal strip that always comes to
@@ -23,6 +24,8 @@ class UICanvasScale;
 class PickerSliderBase : public engine::Component {
 public:
     enum class SliderState { Resting, Held, Gliding };
+    // Each fixed step of a glide covers step × kGlideSpeed of the way left.
+    static constexpr float kGlideSpeed = 8;
 
     // What one variant changes in the shared algorithm.
     struct Variant {
@@ -30,12 +33,17 @@ public:
         float proxyFactor = 2;   // k: p scaled to the number of segments
         float cap = 1;           // c: the cap of the blue and alpha ramps
         float targetScale = 1;   // p the strip glides to for id i is i * targetScale
+        float arrival = 0.001f;  // a glide lands on its stop once this close (an eased approach never arrives)
+        bool glidesToStart = false;  // Initialize glides to the selection instead of opening on it
     };
 
     explicit PickerSliderBase(Variant variant) : m_Variant(variant) {}
-    // Lives on the strip's own object, so the strip's events never outlive it.
+    // Binds the strip's events and initialises (a variant started by its
+    // scene's manager only binds).
     void Start() override;
-    void FixedUpdate() override;
+    void FixedUpdate() override { GlideStep(); }
+    // The strip's events hold this slider; a strip that outlives it must not call back.
+    void OnDestroy() override;
 
     void Initialize();
     void OnPressed();
@@ -75,9 +83,13 @@ public:
     float m_TrueBorderSeparation = 0;
     UICanvasScale* m_CanvasScale = nullptr;  // nullptr: factor 1 (the canvas already scales base units)
     engine::Vector2 m_TempVector2{};
+    LoaderColor* m_LoaderColor = nullptr;
     ChooseYourCharacter* m_ChooseCharacters = nullptr;
 
 protected:
+    void Bind();
+    // One step of the glide; false when the strip is held, resting or not yet initialised.
+    bool GlideStep();
     float Factor() const;
     virtual void LayoutIcons() = 0;
     // The selection the strip starts on; the world and enemy it implies.
@@ -92,6 +104,7 @@ private:
     void SetPosition(float p);
 
     Variant m_Variant;
-    bool m_Subscribed = false;
+    bool m_Bound = false;
     bool m_Initialized = false;
+    std::uint64_t m_Handles[3] = {};
 };

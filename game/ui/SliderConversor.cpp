@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flow/CampaignManager.h"
 #include "game/flow/SceneSelector.h"
 
 namespace {
@@ -47,6 +48,5 @@ void SliderConversor::WorldReaction() {
     if (!s) return;
     s->m_EnemyID = OtherCharacter(s->m_PlayerID);
     s->m_CampaignID = m_CurrentID;
-    // The map's play button (CampaignManager.EnablePlayButton) answers a world
-    // slider; this variant only ever picks characters in the game's scenes.
+    if (CampaignManager* map = CampaignManager::Instance()) map->EnablePlayButton(m_CurrentID);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flow/CampaignManager.h"
 #include "game/flow/SceneSelector.h"
 
 void SliderConversor2::LayoutIcons() {
@@ -36,5 +37,5 @@ void SliderConversor2::WorldReaction() {
     if (!s) return;
     s->m_CampaignID = m_CurrentID;
     s->m_EnemyID = (m_CurrentID + s->m_PlayerID + 1) % 4;
-    // EnablePlayButton(id) belongs to the campaign map, where this variant is not placed.
+    if (CampaignManager* map = CampaignManager::Instance()) map->EnablePlayButton(m_CurrentID);
 }

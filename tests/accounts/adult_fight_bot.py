@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An adult's fights through the headless driver: the onboarding (age 30,
 name "Ana"), then two won rounds of world 1. The first must raise the cloud
-score record; before the second another device's higher entry is written to
+score record and reach the board of Kesto, world 1; before the second another device's higher entry is written to
 the cloud, and the second round's total must not lower it.
 Usage: adult_fight_bot.py LUCHA_BINARY DATA_DIR. Exits 1 on a failed check."""
 import json, os, random, subprocess, sys
@@ -71,6 +71,9 @@ def main():
     first = st["fight"]["score"]
     check(first > 0, "the won round scored")
     check(record(g, uid)["m_Score_Kesto"][0] == first, "the cloud record holds the round's total %d" % first)
+    board = g.cmd({"cmd": "cloud_get", "instance": "kesto_1", "path": "users_scores"})
+    check(board.get("ok") and any(str(first) in json.dumps(e) and uid in json.dumps(e) for e in (board["value"] or [])),
+          "the board of Kesto, world 1 lists the total")
 
     # Another device's better score arrives in the cloud meanwhile.
     high = {"m_Score_Kesto": [first + 100000, 0, 0, 0, 0], "m_Score_Lumbo": [0, 0, 0, 0, 0]}

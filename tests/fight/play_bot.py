@@ -3,6 +3,7 @@
 
 Run from a build folder holding lucha-link:
     python3 ../tests/fight/play_bot.py --seed 7 --turns 120 --strategy win
+    python3 ../tests/fight/play_bot.py --character 1 --world 2   # from the title, as a player
 
 Each turn draws one chain through the real pointer (the driver's `drag`),
 waits until the board has settled and input is back (closing tutorial panels
@@ -21,8 +22,10 @@ import tempfile
 
 class Game:
     def __init__(self, exe, seed, data_dir, scene="Gameplay"):
+        """scene None: the game's own start-up flow, as a player starts it."""
+        where = ["--scene", scene] if scene else []
         self.p = subprocess.Popen(
-            [exe, "--headless", "--seed", str(seed), "--data-dir", data_dir, "--scene", scene, "--script", "-"],
+            [exe, "--headless", "--seed", str(seed), "--data-dir", data_dir] + where + ["--script", "-"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
 
     def cmd(self, c):
@@ -164,9 +167,9 @@ def expected(f0, colour, n):
     return d_player, d_enemy, points, countdown
 
 
-def swipe(g, dx):
-    """Drags the campaign map's strip by dx driver pixels over stepped frames and lets it settle."""
-    x, y, w, h = g.state()["campaign"]["slider"]["rect"]
+def swipe(g, dx, section="campaign"):
+    """Drags a screen's picker strip by dx driver pixels over stepped frames and lets it settle."""
+    x, y, w, h = g.state()[section]["slider"]["rect"]
     cx, cy = x + w / 2, y + h / 2
     g.cmd({"cmd": "pointer", "phase": "down", "x": cx, "y": cy})
     g.cmd({"cmd": "step", "frames": 1})
@@ -177,12 +180,40 @@ def swipe(g, dx):
     g.cmd({"cmd": "step", "seconds": 1.5})
 
 
-def start_from_map(g, world):
-    """Opens the map with `world` reachable, swipes to it card by card and presses play."""
-    g.cmd({"cmd": "prefs_set", "key": "Campaign_Progress0",
-           "value": max(world, g.cmd({"cmd": "prefs_get", "key": "Campaign_Progress0"})["value"])})
-    g.cmd({"cmd": "load", "scene": "CampaignScreen"})
-    g.cmd({"cmd": "step", "seconds": 1.5})
+def wait_for(g, ready, what, seconds=10.0):
+    """Steps until ready(state) holds; the state."""
+    t = 0.0
+    while t < seconds:
+        st = g.state()
+        if ready(st):
+            return st
+        g.cmd({"cmd": "step", "seconds": 0.25})
+        t += 0.25
+    raise RuntimeError(f"no {what} after {seconds} s (scene {g.state()['scene']})")
+
+
+def start_from_title(g, character, world):
+    """From the title as a player: swipes to `character`, CHOOSE, PLAY; on the
+    map swipes card by card to `world` (its belts raised to it when needed) and
+    presses play."""
+    st = wait_for(g, lambda s: (s.get("title") or {}).get("paths", {}).get("choose")
+                  and not s["flow"].get("dimmer", {}).get("fadingIn"), "title screen")
+    key = f"Campaign_Progress{character}"
+    belts = st["prefs"].get(key, 0)
+    if belts < world:
+        g.cmd({"cmd": "prefs_set", "key": key, "value": world})
+    for _ in range(4):
+        current = g.state()["title"]["slider"]["currentID"]
+        if current == character:
+            break
+        swipe(g, -200 if current < character else 200, "title")
+    title = g.state()["title"]
+    if title["playerID"] != character:
+        raise RuntimeError(f"the title did not pick character {character}: {title['playerID']}")
+    g.cmd({"cmd": "press", "path": title["paths"]["choose"]})
+    g.cmd({"cmd": "press", "path": g.state()["title"]["paths"]["play"]})
+    wait_for(g, lambda s: s.get("campaign") and s["campaign"]["slider"]["state"] == "resting"
+             and not s["flow"].get("dimmer", {}).get("fadingIn"), "campaign map")
     for _ in range(10):
         selected = g.state()["campaign"]["selectedWorld"]
         if selected == world:
@@ -192,7 +223,12 @@ def start_from_map(g, world):
     if cam["selectedWorld"] != world or not cam["paths"]["play"]:
         raise RuntimeError(f"the map did not reach world {world}: {cam['selectedWorld']}")
     g.cmd({"cmd": "press", "path": cam["paths"]["play"]})
-    g.cmd({"cmd": "step", "seconds": 2})
+    st = wait_for(g, lambda s: s.get("fight"), "match")
+    f = st["fight"]
+    if (f["playerID"], f["world"]) != (character, world):
+        raise RuntimeError(f"the match plays character {f['playerID']} in world {f['world']}, "
+                           f"not {character} in {world}")
+    print(f"front door: title -> character {character} -> map -> world {world} -> match", flush=True)
 
 
 def main():
@@ -202,14 +238,17 @@ def main():
     ap.add_argument("--turns", type=int, default=60)
     ap.add_argument("--strategy", choices=["win", "lose", "enemy", "pu", "mixed"], default="mixed")
     ap.add_argument("--data-dir", default=None)
-    ap.add_argument("--from-map", type=int, metavar="WORLD", default=None,
-                    help="start on the campaign map and swipe to WORLD (0..4) before playing")
+    ap.add_argument("--world", "--from-map", type=int, choices=range(5), metavar="WORLD", default=None,
+                    help="start at the title and play WORLD (0..4) through the title and the map")
+    ap.add_argument("--character", type=int, choices=(0, 1), default=None,
+                    help="with the title: the character to choose (0 Kesto, 1 Lumbo; default 0)")
     args = ap.parse_args()
     data_dir = args.data_dir or tempfile.mkdtemp(prefix="lucha-bot-")
     rng = random.Random(args.seed * 7 + len(args.strategy))
-    g = Game(args.exe, args.seed, data_dir, "Gameplay" if args.from_map is None else "CampaignScreen")
-    if args.from_map is not None:
-        start_from_map(g, args.from_map)
+    front_door = args.world is not None or args.character is not None
+    g = Game(args.exe, args.seed, data_dir, None if front_door else "Gameplay")
+    if front_door:
+        start_from_title(g, args.character or 0, args.world or 0)
     st, why = wait_turn(g)
     mismatches = rounds_won = turn = 0
     for turn in range(args.turns):

@@ -236,12 +236,17 @@ TEST_F(CampaignMapTest, EachReleaseStepsOneWorldAndGlidesOnTheFixedStep) {
     EXPECT_EQ(slider->m_CurrentID, 3);
     EXPECT_EQ(selector->m_CampaignID, 3);
     // While it glides the background follows; it comes to rest on the step.
+    // The stage's play button stands on the centred card: it is gone between cards.
+    const auto* stage = map->m_PlayButton_OnStage->gameObject()->GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(stage, nullptr);
     Frames(2);
     const float during = slider->Position();
+    EXPECT_LT(stage->alpha, 0.5f);
     Frames(90);
     EXPECT_EQ(slider->state(), SliderConversorEdit::State::Resting);
     EXPECT_NEAR(slider->Position(), 0.75f, 1e-3f);
     EXPECT_GT(std::fabs(during - 0.75f), 1e-3f);
+    EXPECT_FLOAT_EQ(stage->alpha, 1.0f);
     // A release without movement stops a glide where it is and changes nothing.
     Swipe(200);
     EXPECT_EQ(slider->m_CurrentID, 2);
@@ -350,8 +355,8 @@ TEST_F(CampaignMapTest, ButtonsOpenTheStoreCycleMuteAndLeadBackToTheTitle) {
     EXPECT_EQ(map->PlayerID(), 1);
     EXPECT_EQ(selector->m_PlayerID, 1);
     EXPECT_EQ(log.Count("stored character id 7"), 1);
-    // The ranking button waits for the ranking screen.
-    EXPECT_FALSE(engine::GameObject::Find("Campaign/RankingButton")->activeSelf());
+    // Not of age by default: the ranking button is greyed out and takes no press.
+    EXPECT_FALSE(engine::GameObject::Find("Campaign/RankingButton")->GetComponent<engine::ui::Button>()->IsInteractable());
 
     auto* store = engine::GameObject::Find("StoreCanvas/StorePanel")->GetComponent<engine::ui::CanvasGroup>();
     EXPECT_FALSE(store->blocksRaycasts);

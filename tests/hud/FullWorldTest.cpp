@@ -41,8 +41,13 @@ public:
             close(in[1]);
             close(out[0]);
             const std::string data = dataDir.string();
-            execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
-                  LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
+            // Without a scene the game starts where a player's does: the start-up flow.
+            if (scene)
+                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
+                      LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
+            else
+                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
+                      LUCHA_ASSET_DIR, "--script", "-", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -82,10 +87,10 @@ public:
     json State() { return Send({{"cmd", "state"}})["state"]; }
     void Step(double seconds) { Send({{"cmd", "step"}, {"seconds", seconds}, {"frameTime", 0.05}}); }
     void Press(const std::string& path) { Send({{"cmd", "press"}, {"path", path}}); }
-    // Swipes the campaign map's strip by `dx` driver pixels (negative: towards
-    // the next world): down, moves on stepped frames, up.
-    void Swipe(double dx) {
-        const json rect = State()["campaign"]["slider"]["rect"];
+    // Swipes a screen's picker strip ("campaign" or "title") by `dx` driver
+    // pixels (negative: towards the next card): down, moves on stepped frames, up.
+    void Swipe(double dx, const char* section = "campaign") {
+        const json rect = State()[section]["slider"]["rect"];
         const double x = rect[0].get<double>() + rect[2].get<double>() / 2;
         const double y = rect[1].get<double>() + rect[3].get<double>() / 2;
         Send({{"cmd", "pointer"}, {"phase", "down"}, {"x", x}, {"y", y}});
@@ -184,6 +189,52 @@ std::string Signature(const json& board) {
     return s;
 }
 
+// The bot's hand on one state of a match: it closes a tutorial panel or an
+// advert, or, when the board takes a turn, draws the best chain it sees. A
+// drag that changed nothing (the chain did not take) is not tried again on
+// that board.
+class Hand {
+public:
+    enum class Act { Waited, Tutorial, Advert, Chain, NoChain };
+
+    Act Play(Driver& game, const json& s) {
+        const json& hud = s["hud"];
+        const json& board = s["board"];
+        const json& fight = s["fight"];
+        if (hud["paths"]["tutorialClose"].is_string()) {
+            game.Press(hud["paths"]["tutorialClose"]);
+            return Act::Tutorial;
+        }
+        if (s["ads"].is_object() && s["ads"].value("canClose", false)) {
+            game.Press(s["ads"]["closePath"]);
+            return Act::Advert;
+        }
+        if (!board["settled"].get<bool>() || !board["inputActive"].get<bool>() || hud["nextFightRunning"].get<bool>())
+            return Act::Waited;
+        const std::string signature = Signature(board);
+        if (signature == m_LastSignature) m_Banned.insert(m_LastChain);
+        else m_Banned.clear();
+        const json& ids = fight["comboIds"];
+        const int strong = ids.is_array() && !ids.empty() ? ids[fight["challengeCounter"].get<size_t>()].get<int>() : -1;
+        Chain chain = ChainFinder(board, fight["enemyColor"], strong, m_Banned).Best();
+        if (chain.size() < 3) return Act::NoChain;
+        json cells = json::array();
+        for (const Cell& c : chain) cells.push_back({c.first, c.second});
+        game.Send({{"cmd", "drag"}, {"cells", cells}, {"seconds", 0.04 * static_cast<double>(chain.size())}});
+        m_LastSignature = signature;
+        m_LastChain = std::move(chain);
+        ++chains;
+        return Act::Chain;
+    }
+
+    int chains = 0;
+
+private:
+    std::set<Chain> m_Banned;
+    std::string m_LastSignature;
+    Chain m_LastChain;
+};
+
 TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
     const fs::path dir = fs::temp_directory_path() / ("lucha-hud-world-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -198,10 +249,8 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         ASSERT_TRUE(game.Send({{"cmd", "load"}, {"scene", "Gameplay"}})["ok"].get<bool>());
         game.Step(0.5);
 
-        std::set<Chain> banned;
-        std::string lastSignature;
-        Chain lastChain;
-        int chains = 0, tutorials = 0, adverts = 0, rounds = 0, lastRound = -1, losses = 0, lostRound = -1;
+        Hand hand;
+        int tutorials = 0, adverts = 0, rounds = 0, lastRound = -1, losses = 0, lostRound = -1;
         std::set<std::string> roundTexts;
         json s;
         for (int i = 0; i < 20000; ++i) {
@@ -212,12 +261,11 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
                 continue;
             }
             const json& hud = s["hud"];
-            const json& board = s["board"];
             const json& fight = s["fight"];
             if (hud["gameOver"].get<bool>() && !hud["win"].get<bool>()) {
                 // Knocked out: try again, as a player would; the match resumes
                 // at the round that was lost.
-                ASSERT_LT(++losses, 25) << "lost in round " << fight["round"] << " after " << chains << " chains";
+                ASSERT_LT(++losses, 25) << "lost in round " << fight["round"] << " after " << hand.chains << " chains";
                 lostRound = fight["round"];
                 game.Step(1.2);
                 const json paths = game.State()["hud"]["paths"];
@@ -236,33 +284,14 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
                 ++rounds;
             }
             if (!hud["nextFightRunning"].get<bool>()) roundTexts.insert(hud["roundText"].get<std::string>());
-            if (hud["paths"]["tutorialClose"].is_string()) {
-                game.Press(hud["paths"]["tutorialClose"]);
-                ++tutorials;
-            } else if (s["ads"].is_object() && s["ads"].value("canClose", false)) {
-                game.Press(s["ads"]["closePath"]);
-                ++adverts;
-            } else if (board["settled"].get<bool>() && board["inputActive"].get<bool>() &&
-                       !hud["nextFightRunning"].get<bool>()) {
-                // A drag that changed nothing (the chain did not take) is not tried again on that board.
-                const std::string signature = Signature(board);
-                if (signature == lastSignature) banned.insert(lastChain);
-                else banned.clear();
-                const json& ids = fight["comboIds"];
-                const int strong = ids.is_array() && !ids.empty() ? ids[fight["challengeCounter"].get<size_t>()].get<int>() : -1;
-                Chain chain = ChainFinder(board, fight["enemyColor"], strong, banned).Best();
-                ASSERT_GE(chain.size(), 3u) << "no chain left on the board";
-                json cells = json::array();
-                for (const Cell& c : chain) cells.push_back({c.first, c.second});
-                game.Send({{"cmd", "drag"}, {"cells", cells}, {"seconds", 0.04 * static_cast<double>(chain.size())}});
-                lastSignature = signature;
-                lastChain = chain;
-                ++chains;
-            }
+            const Hand::Act act = hand.Play(game, s);
+            ASSERT_NE(act, Hand::Act::NoChain) << "no chain left on the board";
+            tutorials += act == Hand::Act::Tutorial;
+            adverts += act == Hand::Act::Advert;
             game.Step(0.25);
         }
         const json& hud = s["hud"];
-        ASSERT_TRUE(hud["gameOver"].get<bool>()) << "still playing after " << chains << " chains";
+        ASSERT_TRUE(hud["gameOver"].get<bool>()) << "still playing after " << hand.chains << " chains";
         EXPECT_TRUE(hud["win"].get<bool>());
         EXPECT_TRUE(hud["beltWon"].get<bool>());
         EXPECT_EQ(rounds, 10);
@@ -307,23 +336,57 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         EXPECT_EQ(map["markers"], json::array({0}));
         EXPECT_TRUE(map["paths"]["play"].is_string());
         EXPECT_EQ(game.Close(), 0);
-        std::printf("[ bot      ] %d chains, %d knock-outs, %d tutorial panels, %d adverts, score %d\n", chains, losses,
+        std::printf("[ bot      ] %d chains, %d knock-outs, %d tutorial panels, %d adverts, score %d\n", hand.chains, losses,
                     tutorials, adverts, score);
     }
     fs::remove_all(dir);
 }
 
-// The front half of a player's session: the map, a swipe, world 0, one won
-// round, back to the map, and the round marker has moved on.
-TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
+// The front door, as a new player meets it: the start-up flow ends on the
+// title; Lumbo is chosen with a swipe, the map is swiped, world 0 is played
+// as Lumbo, one round is won, the map shows the marker moved on; with five
+// belts the map opens on world 4 with the powerup animating.
+TEST(FullWorld, FromTheTitleABotWinsARoundAndTheMarkerMovesOn) {
     const fs::path dir = fs::temp_directory_path() / ("lucha-hud-map-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     {
-        Driver game(dir, "CampaignScreen");
+        Driver game(dir, nullptr);
         ASSERT_TRUE(game.ok());
+        // A first start asks the age: as a player under 13 the game goes on to
+        // the title with no account.
+        game.Step(0.5);
+        ASSERT_TRUE(game.Send({{"cmd", "type_text"}, {"path", "LoginCanvas/Age/Card/Age"}, {"text", "12"}})["ok"].get<bool>());
+        game.Step(0.1);
+        ASSERT_TRUE(game.Send({{"cmd", "press"}, {"path", "LoginCanvas/Age/Card/Confirm"}})["ok"].get<bool>());
+        json s;
+        for (int i = 0; i < 40; ++i) {
+            game.Step(0.25);
+            s = game.State();
+            if (s["title"].is_object() && s["title"]["paths"]["choose"].is_string() && !s["flow"]["dimmer"]["fadingIn"])
+                break;
+        }
+        ASSERT_EQ(s["scene"], "TitleScreen");
+        EXPECT_EQ(s["prefs"]["Campaign_Progress1"], 0);  // the first-run defaults
+        EXPECT_EQ(s["title"]["slider"]["currentID"], 0);
+        game.Swipe(-200, "title");
         game.Step(1.5);
-        json map = game.State()["campaign"];
+        json title = game.State()["title"];
+        EXPECT_EQ(title["slider"]["currentID"], 1);
+        EXPECT_EQ(title["slider"]["state"], "resting");
+        ASSERT_EQ(title["playerID"], 1);
+        EXPECT_EQ(title["enemyID"], 0);
+        game.Press(title["paths"]["choose"]);
+        title = game.State()["title"];
+        EXPECT_TRUE(title["hasChosen"].get<bool>());
+        ASSERT_TRUE(title["paths"]["play"].is_string());
+        game.Press(title["paths"]["play"]);
+        game.Step(2);
+
+        s = game.State();
+        ASSERT_EQ(s["scene"], "CampaignScreen");
+        EXPECT_EQ(s["prefs"]["PlayerColor"], 1);
+        json map = s["campaign"];
         ASSERT_TRUE(map.is_object());
         EXPECT_EQ(map["belts"], 0);
         EXPECT_EQ(map["selectedWorld"], 0);
@@ -347,13 +410,13 @@ TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
         game.Press(map["paths"]["play"]);
         game.Step(2);
 
-        json s = game.State();
+        s = game.State();
         ASSERT_EQ(s["scene"], "Gameplay");
-        EXPECT_EQ(s["flow"]["campaignID"], 0);
-        std::set<Chain> banned;
-        std::string lastSignature;
-        Chain lastChain;
-        int chains = 0;
+        // The match plays the chosen character in the chosen world.
+        EXPECT_EQ(s["fight"]["world"], 0);
+        EXPECT_EQ(s["fight"]["playerID"], 1);
+        EXPECT_EQ(s["fight"]["enemyID"], 0);
+        Hand hand;
         for (int i = 0; i < 4000; ++i) {
             s = game.State();
             if (!s["hud"].is_object() || !s["board"].is_object() || !s["fight"].is_object()) {
@@ -361,34 +424,15 @@ TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
                 continue;
             }
             const json& hud = s["hud"];
-            const json& board = s["board"];
             const json& fight = s["fight"];
-            ASSERT_FALSE(hud["gameOver"].get<bool>()) << "the first round was lost after " << chains << " chains";
+            ASSERT_FALSE(hud["gameOver"].get<bool>()) << "the first round was lost after " << hand.chains << " chains";
             if (fight["round"].get<int>() >= 1 && !hud["nextFightRunning"].get<bool>()) break;
-            if (hud["paths"]["tutorialClose"].is_string()) {
-                game.Press(hud["paths"]["tutorialClose"]);
-            } else if (s["ads"].is_object() && s["ads"].value("canClose", false)) {
-                game.Press(s["ads"]["closePath"]);
-            } else if (board["settled"].get<bool>() && board["inputActive"].get<bool>() &&
-                       !hud["nextFightRunning"].get<bool>()) {
-                const std::string signature = Signature(board);
-                if (signature == lastSignature) banned.insert(lastChain);
-                else banned.clear();
-                const json& ids = fight["comboIds"];
-                const int strong = ids.is_array() && !ids.empty() ? ids[fight["challengeCounter"].get<size_t>()].get<int>() : -1;
-                Chain chain = ChainFinder(board, fight["enemyColor"], strong, banned).Best();
-                ASSERT_GE(chain.size(), 3u) << "no chain left on the board";
-                json cells = json::array();
-                for (const Cell& c : chain) cells.push_back({c.first, c.second});
-                game.Send({{"cmd", "drag"}, {"cells", cells}, {"seconds", 0.04 * static_cast<double>(chain.size())}});
-                lastSignature = signature;
-                lastChain = chain;
-                ++chains;
-            }
+            ASSERT_NE(hand.Play(game, s), Hand::Act::NoChain) << "no chain left on the board";
             game.Step(0.25);
         }
-        ASSERT_EQ(s["fight"]["round"], 1) << "round 1 not won after " << chains << " chains";
-        EXPECT_EQ(s["prefs"]["Round_Progress_Campaign_00"], 1);
+        ASSERT_EQ(s["fight"]["round"], 1) << "round 1 not won after " << hand.chains << " chains";
+        EXPECT_EQ(s["prefs"]["Round_Progress_Campaign_01"], 1);
+        EXPECT_FALSE(s["prefs"].contains("Round_Progress_Campaign_00")) << "Kesto's progress is his own";
         // Pause once the next round's banner is gone, then the map.
         for (int i = 0; i < 40 && !s["hud"]["paths"]["pause"].is_string(); ++i) {
             if (s["ads"].is_object() && s["ads"].value("canClose", false)) game.Press(s["ads"]["closePath"]);
@@ -409,8 +453,38 @@ TEST(FullWorld, FromTheMapABotWinsARoundAndTheMarkerMovesOn) {
         EXPECT_EQ(map["roundsCount"], 1);
         EXPECT_EQ(map["markers"], json::array({1}));
         EXPECT_EQ(map["maxRounds"], "BEST ROUND: 1");
+
+        // Five belts won: back to the title and on again, the map opens on world 4.
+        game.Send({{"cmd", "prefs_set"}, {"key", "Campaign_Progress1"}, {"value", 5}});
+        ASSERT_TRUE(map["paths"]["back"].is_string());
+        game.Press(map["paths"]["back"]);
+        game.Step(2);
+        title = game.State()["title"];
+        ASSERT_TRUE(title.is_object());
+        EXPECT_EQ(title["slider"]["currentID"], 1) << "the title keeps the chosen character";
+        game.Press(title["paths"]["choose"]);
+        game.Press(game.State()["title"]["paths"]["play"]);
+        game.Step(0.6);
+        map = game.State()["campaign"];
+        ASSERT_TRUE(map.is_object());
+        EXPECT_EQ(map["belts"], 5);
+        EXPECT_EQ(map["slider"]["currentID"], 4);
+        EXPECT_EQ(map["selectedWorld"], 4);
+        EXPECT_EQ(map["slider"]["state"], "gliding") << "the strip glides in to the last world";
+        game.Step(1.5);
+        map = game.State()["campaign"];
+        EXPECT_EQ(map["slider"]["state"], "resting");
+        EXPECT_NEAR(map["slider"]["p"].get<double>(), 1.0, 1e-3);
+        EXPECT_TRUE(map["powerup"]["unlocked"].get<bool>());
+        std::set<std::string> frames;
+        for (int i = 0; i < 12; ++i) {
+            frames.insert(game.State()["campaign"]["powerup"]["sprite"].get<std::string>());
+            game.Send({{"cmd", "step"}, {"seconds", 0.1}});
+        }
+        EXPECT_GE(frames.size(), 2u) << "the unlocked powerup does not animate";
+        EXPECT_EQ(frames.count("powerup_locked"), 0u);
         EXPECT_EQ(game.Close(), 0);
-        std::printf("[ bot      ] map -> world 0, round 1 won in %d chains -> map\n", chains);
+        std::printf("[ bot      ] title -> Lumbo -> map -> world 0, round 1 won in %d chains -> map\n", hand.chains);
     }
     fs::remove_all(dir);
 }

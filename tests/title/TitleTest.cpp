@@ -183,7 +183,11 @@ TEST_F(TitleTest, PlayIsIgnoredWhileInputIsBlockedAndOtherwiseFadesToTheMap) {
     EXPECT_EQ(selector->m_PlayerID, 1);
     EXPECT_FALSE(panel->m_HasChosen) << "a new pick goes back to choosing";
     EXPECT_EQ(panel->m_ChosenLuchador, 1);
-    panel->OnChoose();
+    // Choosing stores the character's colour index through the colour store, not before.
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("PlayerColor"));
+    engine::GameObject::Find("TitleCanvas/ChooseButton")->GetComponent<engine::ui::Button>()->Click();
+    EXPECT_TRUE(panel->m_HasChosen);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("PlayerColor", -1), 1);
     title->GoToGameplay();
     EXPECT_EQ(Events("Select_Lumbo"), 1);
     EXPECT_EQ(Events("Select_Kesto"), 0);
@@ -221,7 +225,8 @@ TEST_F(TitleTest, LogInWaitsForAnAnonymousAccountAndItsPopupClosing) {
     LoadTitle();
     ASSERT_NE(title->m_Btn_LogIn, nullptr);
     EXPECT_FALSE(title->m_Btn_LogIn->IsInteractable()) << "no account system yet";
-    EXPECT_FALSE(engine::GameObject::Find("TitleCanvas/RankingButton")->activeSelf());
+    // Not of age by default: the ranking button is there, greyed out.
+    EXPECT_FALSE(engine::GameObject::Find("TitleCanvas/RankingButton")->GetComponent<engine::ui::Button>()->IsInteractable());
     engine::GameObject* popup = engine::GameObject::Create("Popup");
     popup->SetActive(false);
     title->m_Popup_LogIn = popup;

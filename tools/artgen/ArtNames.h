@@ -242,6 +242,8 @@ inline std::vector<std::string> GlobalSpriteNames() {
         add("ranking_world_" + D(w));
         add("ranking_world_" + D(w) + "_selected");
     }
+    for (auto n : {"ranking_row", "ranking_row_own", "ranking_picture_frame", "ranking_default_picture"}) add(n);
+    for (int r = 1; r <= 5; ++r) add("ranking_rank_" + D(r));
 
     // Store.
     for (int i = 0; i < 3; ++i) add("coin_pack_" + D(i));

@@ -1013,6 +1013,7 @@ void AddCampaignSprites(AtlasDef& campaign) {
                 st.outline = 4;
                 FittedText(cr, {D(wd + 1)}, w / 2.0, h / 2.0, w * 0.5, w * 0.3, st);
             }));
+    AddRankingSprites(campaign);
 }
 
 void AddPlaceSprites(AtlasDef& places) {

@@ -29,6 +29,7 @@ void AddHudSprites(AtlasDef& hud);
 void AddUiSprites(AtlasDef& ui);
 void AddLoginSprites(AtlasDef& login);
 void AddCampaignSprites(AtlasDef& campaign);
+void AddRankingSprites(AtlasDef& atlas);  // into the campaign atlas
 void AddCampaignMapSprites(AtlasDef& map);
 // The campaign map's full-screen world backgrounds, <root>/backgrounds/campaign_bg_<w>.png.
 bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error);
