@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """An adult's fights through the headless driver: the onboarding (age 30,
 name "Ana"), then two won rounds of world 1. The first must raise the cloud
-score record and reach the board of Kesto, world 1; before the second another device's higher entry is written to
-the cloud, and the second round's total must not lower it.
+score record and reach the board of Kesto, world 1; before the second another
+device's higher entry is written to the cloud, and the second round's total
+must not lower it.
 Usage: adult_fight_bot.py LUCHA_BINARY DATA_DIR. Exits 1 on a failed check."""
 import json, os, random, subprocess, sys
 
