@@ -23,6 +23,8 @@
 #include "game/audio/AudioManager.h"
 #include "game/flow/InitializerScene.h"
 #include "game/store/StoreServices.h"
+#include "game/accounts/AccountServices.h"
+#include "game/accounts/AccountSystems.h"
 #include "services/backend/BackendServices.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/SceneRegistry.h"
@@ -178,6 +180,8 @@ bool Application::Init() {
     m_Runtime->ApplyPendingSceneLoad();
     // The services the store and adverts speak to, chosen by the configuration.
     StoreServices::InstallPersistentManagers(m_Config);
+    // Who the player is online: the account services and controllers.
+    Zanel::Auth::InstallAccountSystems(m_Config, m_DataDir);
     return true;
 }
 
@@ -265,6 +269,7 @@ int Application::RunDemo() {
 
 void Application::Shutdown() {
     m_Runtime.reset();
+    AccountServices::Shutdown();
     services::backend::BackendServices::Shutdown();
     m_Platform.reset();
     engine::PlayerPrefs::Close();

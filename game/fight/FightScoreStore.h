@@ -1,17 +1,15 @@
 #pragma once
 
-// Where the fight keeps the world score. Accounts do not exist yet, so every
-// player takes the path of a player who is not of age: the score lives on
-// the device. When the account system lands, IsPlayerAdult() answers
-// AuthSystem.m_IsAdult and the adult branch of GetScore / SetScore uses the
-// cloud record (FirebaseUserConnection.GetUserScore / UpdateUserScore, then
-// AddScoreToLeaderboards) — this file is the only place to change.
+// Where the fight keeps the world score: on the device for a player who is
+// not of age; for an adult the cloud score record (AuthSystem.GetAdultScore /
+// StoreAdultScore: GetUserScore and UpdateUserScore, then the leaderboard),
+// or the device's offline record while playing offline.
 namespace FightScoreStore {
 
 bool IsPlayerAdult();
 // The stored score of a character in a world (0 when absent).
 int GetScore(int playerID, int campaignID);
-// Writes the score unchanged (no comparison with the stored one).
+// Writes the score (a cloud entry is never lowered by it).
 void SetScore(int playerID, int campaignID, int score);
 
 }  // namespace FightScoreStore

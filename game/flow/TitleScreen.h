@@ -59,10 +59,10 @@ public:
     std::int32_t m_AudioState = 0;
     engine::ui::Image* m_AudioBtn = nullptr;
 
-    // PLACEHOLDER seam for the accounts work: whether the signed-in account
-    // is anonymous (AuthSystem.IsAnonAuth). Unset, no account exists and the
-    // log-in button stays not interactable.
+    // Whether the signed-in account is a guest that may link a full one
+    // (AuthSystem.IsAnonAuth, set by the title scene). Unset: the log-in
+    // button stays not interactable.
     std::function<bool()> m_IsAnonAuth;
-    // The pop-up calls this when it closes (its closed event, once it exists).
+    // The pop-up calls this when it is dismissed (closed, or its sign-in failed).
     std::function<void(std::function<void()>)> m_SubscribePopupClosed;
 };

@@ -28,18 +28,6 @@ public:
     LoadingDimmer* m_Dimmer = nullptr;
 };
 
-// PLACEHOLDER for the sign-in scene: until the accounts exist there is no one
-// to sign in, so it hands over to the title screen at once, as the sign-in
-// does once it is done.
-class LoginPlaceholder : public engine::Component {
-public:
-    bool WantsUpdate() const override { return false; }
-    void Start() override {
-        if (SceneSelector* selector = SceneSelector::Instance()) selector->GoToInterload(SceneNames::kTitleScreen);
-        else engine::SceneManager::LoadScene(SceneNames::kTitleScreen);
-    }
-};
-
 engine::ui::Text* AddLabel(engine::Transform* parent, const std::string& name, const std::string& text, int size,
                            float y, engine::Color color) {
     engine::GameObject* go = engine::ui::CreateUIObject(name, parent);
@@ -87,11 +75,6 @@ void BuildPlaceholderScene(const engine::Scene& scene) {
 
     auto* placeholder = engine::GameObject::Create("Placeholder")->AddComponent<PlaceholderScene>();
     placeholder->m_Dimmer = AddLoadingDimmer();
-}
-
-void BuildLoginPlaceholderScene(const engine::Scene& scene) {
-    BuildPlaceholderScene(scene);
-    engine::GameObject::Create("LoginPlaceholder")->AddComponent<LoginPlaceholder>();
 }
 
 }  // namespace scenes

@@ -12,6 +12,4 @@ void BuildInitializerScene(const engine::Scene& scene);
 void BuildInterloadingScene(const engine::Scene& scene);
 // A labelled stand-in for a scene that is not built yet.
 void BuildPlaceholderScene(const engine::Scene& scene);
-// The sign-in scene's stand-in: goes on to the title screen.
-void BuildLoginPlaceholderScene(const engine::Scene& scene);
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include "game/scenes/FlowScenes.h"
 #include "game/scenes/GalleryScene.h"
 #include "game/scenes/GameplayBuild.h"
+#include "game/scenes/LoginScene.h"
 #include "game/scenes/TitleScene.h"
 #include "game/flow/FlowState.h"
 
@@ -20,9 +21,7 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene(SceneNames::kGameplay, BuildGameplayScene);
     SceneManager::RegisterScene(SceneNames::kCampaignScreen, BuildCampaignScene);
     SceneManager::RegisterScene(SceneNames::kTitleScreen, BuildTitleScene);
-    // PLACEHOLDER: the sign-in is built by later work; until then it goes
-    // straight on to the title screen.
-    SceneManager::RegisterScene(SceneNames::kLoginScreen, BuildLoginPlaceholderScene);
+    SceneManager::RegisterScene(SceneNames::kLoginScreen, BuildLoginScene);
 }
 
 }  // namespace scenes

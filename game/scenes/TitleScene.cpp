@@ -14,6 +14,8 @@
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
+#include "game/accounts/AuthSystem.h"
+#include "game/accounts/LogInPopup.h"
 #include "game/flow/ChooseCharacter.h"
 #include "game/flow/ChooseYourCharacter.h"
 #include "game/flow/SceneSelector.h"
@@ -370,6 +372,15 @@ void BuildTitleScene(const engine::Scene&) {
         picker->m_Slider = slider;
         button->onClick.Add([picker] { picker->CheckCharacter(); });
     }
+
+    // The log-in pop-up over everything: a signed-in guest may link a Facebook account.
+    Zanel::Auth::LogInPopup* popup = Zanel::Auth::LogInPopup::Build(canvas);
+    title->m_Popup_LogIn = popup->m_RootObj;
+    title->m_IsAnonAuth = [] {
+        const Zanel::Auth::AuthSystem* auth = Zanel::Auth::AuthSystem::Instance();
+        return auth && auth->IsAnonAuth() && auth->IsFirebaseLoggedIn() && !auth->IsOffline();
+    };
+    title->m_SubscribePopupClosed = [popup](std::function<void()> fn) { popup->SetOnDismissed(std::move(fn)); };
 }
 
 }  // namespace scenes

@@ -48,7 +48,7 @@ fs::path FreshDir(const char* name) {
     return dir;
 }
 
-TEST(DriverSmoke, TheFlowRunsFromTheFirstSceneThroughTheLogInSceneToTheTitle) {
+TEST(DriverSmoke, TheFlowRunsFromTheFirstSceneToTheLogInScene) {
     fs::path dir = FreshDir("flow");
     RunResult r = RunGame(
         "{\"cmd\":\"state\"}\n"
@@ -65,17 +65,14 @@ TEST(DriverSmoke, TheFlowRunsFromTheFirstSceneThroughTheLogInSceneToTheTitle) {
     EXPECT_EQ(r.answers[0]["state"]["scene"], "Initializer");
     EXPECT_TRUE(r.answers[1]["ok"]);
     EXPECT_NEAR(r.answers[1]["time"].get<double>(), 1.0, 0.02);
-    EXPECT_EQ(r.answers[2]["state"]["scene"], "TitleScreen");
-    EXPECT_EQ(r.answers[2]["state"]["flow"]["sceneToLoad"], "TitleScreen");
+    // A first start waits in the log-in scene for the age question.
+    EXPECT_EQ(r.answers[2]["state"]["scene"], "LoginScreen");
+    EXPECT_EQ(r.answers[2]["state"]["flow"]["sceneToLoad"], "LoginScreen");
+    EXPECT_EQ(r.answers[2]["state"]["accounts"]["infoState"], "AskAge");
     EXPECT_EQ(r.answers[3]["ok"], false);
     EXPECT_TRUE(r.answers[4]["ok"]);
     bool sawLoad = false;
-    bool sawTitle = false;
-    for (const auto& l : r.answers[5]["lines"]) {
-        sawLoad |= l["text"] == "Scene loaded: LoginScreen";
-        sawTitle |= l["text"] == "Scene loaded: TitleScreen";
-    }
-    EXPECT_TRUE(sawTitle);
+    for (const auto& l : r.answers[5]["lines"]) sawLoad |= l["text"] == "Scene loaded: LoginScreen";
     EXPECT_TRUE(sawLoad);
     EXPECT_EQ(r.answers[6], json::parse(R"({"ok":true})"));
 

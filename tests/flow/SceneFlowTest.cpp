@@ -30,16 +30,16 @@ protected:
     engine::EventHandle m_Handle = 0;
 };
 
-TEST_F(SceneFlowTest, StartUpGoesThroughInterloadingAndTheLogInSceneToTheTitle) {
+TEST_F(SceneFlowTest, StartUpGoesThroughInterloadingToTheLogInScene) {
     engine::SceneManager::LoadScene(SceneNames::kInitializer);
     runtime.ApplyPendingSceneLoad();
     Frames(8);
-    EXPECT_EQ(visited,
-              (std::vector<std::string>{"Initializer", "Interloading", "LoginScreen", "Interloading", "TitleScreen"}));
+    // The log-in scene stays: it asks the player (tests/accounts follow it on).
+    EXPECT_EQ(visited, (std::vector<std::string>{"Initializer", "Interloading", "LoginScreen"}));
     ASSERT_NE(SceneSelector::Instance(), nullptr);
     // The selector lives in the first scene and survives every load.
     EXPECT_TRUE(SceneSelector::Instance()->gameObject()->IsPersistent());
-    EXPECT_EQ(SceneSelector::Instance()->m_SceneToLoad, "TitleScreen");
+    EXPECT_EQ(SceneSelector::Instance()->m_SceneToLoad, "LoginScreen");
 }
 
 TEST_F(SceneFlowTest, EveryChangeOfScenePassesThroughInterloading) {

@@ -353,6 +353,12 @@ TEST(FullWorld, FromTheTitleABotWinsARoundAndTheMarkerMovesOn) {
     {
         Driver game(dir, nullptr);
         ASSERT_TRUE(game.ok());
+        // A first start asks the age: as a player under 13 the game goes on to
+        // the title with no account.
+        game.Step(0.5);
+        ASSERT_TRUE(game.Send({{"cmd", "type_text"}, {"path", "LoginCanvas/Age/Card/Age"}, {"text", "12"}})["ok"].get<bool>());
+        game.Step(0.1);
+        ASSERT_TRUE(game.Send({{"cmd", "press"}, {"path", "LoginCanvas/Age/Card/Confirm"}})["ok"].get<bool>());
         json s;
         for (int i = 0; i < 40; ++i) {
             game.Step(0.25);

@@ -27,6 +27,7 @@ void DrawPowerup(cairo_t* cr, double R, int type, int frame, bool selected, bool
 void AddBoardSprites(AtlasDef& board);
 void AddHudSprites(AtlasDef& hud);
 void AddUiSprites(AtlasDef& ui);
+void AddLoginSprites(AtlasDef& login);
 void AddCampaignSprites(AtlasDef& campaign);
 void AddRankingSprites(AtlasDef& atlas);  // into the campaign atlas
 void AddCampaignMapSprites(AtlasDef& map);

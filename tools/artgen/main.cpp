@@ -42,6 +42,7 @@ std::vector<AtlasDef> BuildCatalog() {
     add("board", kWorldPixelsPerUnit, AddBoardSprites);
     add("hud", kUiPixelsPerUnit, AddHudSprites);
     add("ui", kUiPixelsPerUnit, AddUiSprites);
+    add("login", kUiPixelsPerUnit, AddLoginSprites);
     add("campaign", kUiPixelsPerUnit, AddCampaignSprites);
     add("campaign_map", kUiPixelsPerUnit, AddCampaignMapSprites);
     add("title", kUiPixelsPerUnit, AddTitleSprites);

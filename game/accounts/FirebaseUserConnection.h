@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "game/accounts/UserData.h"
+#include "game/accounts/UserScore.h"
+#include "services/backend/DatabaseService.h"
+
+namespace Zanel::Auth {
+
+// The game's door to the main database instance: the signed-in player's
+// profile (users_data/<id>) and score record (users_scores/<id>).
+// Reads finish on a worker thread: the result waits in a locked slot and the
+// account system's hand-over flag is raised; the main thread takes it with
+// TakeUserData / TakeUserScore. Persistent singleton.
+class FirebaseUserConnection : public engine::Component {
+public:
+    enum class ReadKind { Data = 0, Score = 1 };
+
+    static inline FirebaseUserConnection* _instance = nullptr;
+    static FirebaseUserConnection* Instance() { return _instance; }
+
+    FirebaseUserConnection();
+    ~FirebaseUserConnection() override;
+    bool WantsUpdate() const override { return false; }
+    void OnDestroy() override;
+
+    std::unique_ptr<UserData> m_UserData;
+    std::unique_ptr<UserScore> m_UserScore;
+    std::shared_ptr<services::backend::DatabaseInstance> m_DBRef;
+    std::string m_DEBUG_RESULT;
+
+    void Initialize();
+    void LoadUserData(const std::string& userId);
+    void LoadUserScore(const std::string& userId);
+    // Moves a finished read into m_UserData / m_UserScore (main thread).
+    // False when the read ended in an error (m_DEBUG_RESULT says which).
+    bool TakeUserData();
+    bool TakeUserScore();
+    // Forgets a read still in flight: its answer, if it comes, is dropped.
+    void AbandonRead(ReadKind kind);
+
+    void UpdateUserData(const std::string& _userID, const std::string& _username, const std::string& _photoURL);
+    void UpdateUserScore(int _score, int _playerID, int _campaignID);
+    // Never lowers a stored entry: the write is a transaction that keeps,
+    // entry by entry, the larger of the stored record and this one.
+    void UpdateUserScore(const std::string& _serializedScore);
+    void UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore);
+    void DeleteAnonymousData(const std::string& _userID);
+    void DeleteAnonymousScore(const std::string& _userID);
+
+    // A finished fight's total for the board of the current character and
+    // world (needs the loaded profile).
+    void AddScoreToLeaderboards(int score);
+
+    int GetUserScore() const;
+    int GetUserScore(int _playerID, int _campaignID) const;
+    bool IsNewUser() const;
+    std::string UserName() const;
+    std::string UserPic() const;
+    std::string UserScore_Str() const;
+    static std::string GetDBUrl(int _playerID, int _campaignID);
+
+    // Called (worker thread) when a score transaction ended: whether the
+    // stored record now holds at least what was written.
+    using WriteAck = std::function<void(bool stored)>;
+    void UpdateUserScore(const std::string& _serializedScore, WriteAck ack);
+    void UpdateUserScore(int _score, int _playerID, int _campaignID, WriteAck ack);
+
+    // The transaction handler of a score write (exposed for tests).
+    static std::optional<nlohmann::json> MergeScoreHandler(const UserScore& ours, const nlohmann::json& current);
+
+private:
+    struct Slot {
+        std::uint64_t ticket = 0;
+        std::optional<services::backend::DatabaseRead> result;
+    };
+    struct Mailbox {
+        std::mutex mutex;
+        Slot slots[2];
+    };
+    void Load(ReadKind kind, const std::string& path);
+    std::optional<services::backend::DatabaseRead> Take(ReadKind kind);
+    std::string CurrentUserId() const;
+    std::shared_ptr<Mailbox> m_Mailbox = std::make_shared<Mailbox>();
+};
+
+}  // namespace Zanel::Auth

@@ -1,0 +1,30 @@
+#include "game/accounts/OfflineScores.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace Zanel::Auth {
+
+std::optional<UserScore> OfflineScores::Get() {
+    if (!engine::PlayerPrefs::HasKey(kKey)) return std::nullopt;
+    UserScore s;
+    if (!s.Deserialize(engine::PlayerPrefs::GetString(kKey)))
+        engine::Log::Warning("The offline scores on this device are unreadable; ignoring them");
+    return s;
+}
+
+void OfflineScores::Record(int score, int playerID, int campaignID) {
+    UserScore s = Get().value_or(UserScore{});
+    if (s.GetScore(playerID, campaignID) >= score && engine::PlayerPrefs::HasKey(kKey)) return;
+    s.SetScore(score, playerID, campaignID);
+    engine::PlayerPrefs::SetString(kKey, s.Serialize());
+}
+
+int OfflineScores::GetScore(int playerID, int campaignID) {
+    std::optional<UserScore> s = Get();
+    return s ? s->GetScore(playerID, campaignID) : 0;
+}
+
+void OfflineScores::Clear() { engine::PlayerPrefs::DeleteKey(kKey); }
+
+}  // namespace Zanel::Auth
