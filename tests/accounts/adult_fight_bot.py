@@ -49,19 +49,25 @@ def record(g, uid):
     return json.loads(a["value"])
 
 
-def main():
-    exe, data_dir = sys.argv[1], sys.argv[2]
-    g = Game(exe, data_dir)
+def onboard(g, name="Ana"):
+    """Answers the age question as 30 and the name step; the signed-in user id."""
     for c in [{"cmd": "step", "seconds": 2}, {"cmd": "type_text", "path": "LoginCanvas/Age/Card/Age", "text": "30"},
               {"cmd": "step", "frames": 2}, {"cmd": "press", "path": "LoginCanvas/Age/Card/Confirm"},
               {"cmd": "step", "frames": 2},
-              {"cmd": "type_text", "path": "LoginCanvas/Credentials_Android/Card/Name", "text": "Ana"},
+              {"cmd": "type_text", "path": "LoginCanvas/Credentials_Android/Card/Name", "text": name},
               {"cmd": "step", "frames": 2}, {"cmd": "press", "path": "LoginCanvas/Credentials_Android/Card/Confirm"}]:
         check(g.cmd(c).get("ok"), json.dumps(c))
     settle(g)
     st = g.state()
     uid = st["accounts"]["userID"]
     check(st["scene"] == "TitleScreen" and uid, "signed in on the title screen")
+    return uid
+
+
+def main():
+    exe, data_dir = sys.argv[1], sys.argv[2]
+    g = Game(exe, data_dir)
+    uid = onboard(g)
     check(record(g, uid)["m_Score_Kesto"] == [0, 0, 0, 0, 0], "an all-zero record")
 
     check(g.cmd({"cmd": "load", "scene": "Gameplay"}).get("ok"), "the match loads")
@@ -88,4 +94,5 @@ def main():
     print("ok")
 
 
-main()
+if __name__ == "__main__":
+    main()
