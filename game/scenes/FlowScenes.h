@@ -10,6 +10,4 @@ namespace scenes {
 void BuildInitializerScene(const engine::Scene& scene);
 // The intermediate scene every change of scene passes through.
 void BuildInterloadingScene(const engine::Scene& scene);
-// A labelled stand-in for a scene that is not built yet.
-void BuildPlaceholderScene(const engine::Scene& scene);
 }  // namespace scenes
