@@ -34,6 +34,7 @@
 #include "services/backend/AuthService.h"
 #include "services/backend/MemoryDatabaseService.h"
 #include "services/social/ScriptedSocialService.h"
+#include "tests/support/UiScreenTest.h"
 
 namespace accounts_test {
 
@@ -128,20 +129,8 @@ public:
 };
 
 // The real scenes and account controllers on fake services.
-class AccountsTest : public testing::Test {
+class AccountsTest : public testsupport::UiScreenTest {
 protected:
-    AccountsTest() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        engine::Input::Reset();
-        engine::Screen::SetSize(540, 960);
-        engine::ui::UISystem::Install(rt);
-        m_OldAssets = engine::Assets::Root();
-        engine::Assets::SetRoot(LUCHA_ASSET_DIR);
-    }
-    ~AccountsTest() override {
-        engine::Assets::SetRoot(m_OldAssets);
-        engine::Input::Reset();
-    }
     void SetUp() override {
         engine::PlayerPrefs::Close();
         engine::PlayerPrefs::DeleteAll();
@@ -184,12 +173,6 @@ protected:
     Zanel::Auth::InfoCollector* info() { return Zanel::Auth::InfoCollector::Instance(); }
     std::string Scene() const { return engine::SceneManager::GetActiveScene().name; }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Input::BeginFrame();
-            rt.Frame(1.0f / 60);
-        }
-    }
     // Runs frames (with short real pauses: reads finish on worker threads)
     // until `done` holds or `seconds` of wall time have passed.
     bool RunUntil(const std::function<bool()>& done, double seconds = 20) {
@@ -203,12 +186,6 @@ protected:
     }
     bool Settled() { return RunUntil([this] { return system() && !system()->IsPending(); }); }
 
-    bool Press(const std::string& path) {
-        engine::GameObject* go = engine::GameObject::Find(path);
-        if (!go || !go->activeInHierarchy()) return false;
-        auto* b = go->GetComponent<engine::ui::Button>();
-        return b && b->IsInteractable() && b->Click();
-    }
     void Type(const std::string& path, const std::string& text) {
         engine::GameObject* go = engine::GameObject::Find(path);
         ASSERT_NE(go, nullptr) << path;
@@ -238,15 +215,11 @@ protected:
         inst->Flush(std::chrono::seconds(5));
     }
 
-    engine::Runtime rt;
     FakeAuthService::Mode authMode = FakeAuthService::Mode::Ok;
     FakeAuthService* auth = nullptr;
     FlakyDatabase* db = nullptr;
     services::social::ScriptedSocialService* social = nullptr;
     services::apple::ScriptedAppleSignIn* apple = nullptr;
-
-private:
-    std::filesystem::path m_OldAssets;
 };
 
 }  // namespace accounts_test

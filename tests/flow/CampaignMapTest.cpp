@@ -36,20 +36,15 @@
 #include "game/ui/LoaderColor.h"
 #include "game/ui/SliderConversorEdit.h"
 #include "services/analytics/AnalyticsService.h"
+#include "tests/support/UiScreenTest.h"
 
 namespace {
 
 using engine::Vector2;
 
-class CampaignMapTest : public testing::Test {
+class CampaignMapTest : public testsupport::UiScreenTest {
 protected:
     CampaignMapTest() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        engine::Input::Reset();
-        engine::Screen::SetSize(540, 960);
-        engine::ui::UISystem::Install(rt);
-        m_OldAssets = engine::Assets::Root();
-        engine::Assets::SetRoot(LUCHA_ASSET_DIR);
         scenes::RegisterAllScenes();
         engine::PlayerPrefs::Close();
         engine::PlayerPrefs::DeleteAll();
@@ -61,8 +56,6 @@ protected:
     }
     ~CampaignMapTest() override {
         engine::PlayerPrefs::DeleteAll();
-        engine::Assets::SetRoot(m_OldAssets);
-        engine::Input::Reset();
     }
 
     void Open() {
@@ -73,12 +66,6 @@ protected:
         ASSERT_NE(map, nullptr);
         slider = map->m_Slider;
         ASSERT_NE(slider, nullptr);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Input::BeginFrame();
-            rt.Frame(1.0f / 60);
-        }
     }
     // A swipe of `dx` screen pixels across the strip's centre, one move per frame.
     void Swipe(float dx, int moves = 10) {
@@ -104,14 +91,10 @@ protected:
     }
     bool MaskOn(int i) const { return map->m_SpriteMasks[static_cast<size_t>(i)]->gameObject()->activeSelf(); }
 
-    engine::Runtime rt;
     SceneSelector* selector = nullptr;
     CampaignManager* map = nullptr;
     SliderConversorEdit* slider = nullptr;
     std::shared_ptr<services::analytics::RecordingAnalytics> m_Analytics;
-
-private:
-    std::filesystem::path m_OldAssets;
 };
 
 void SetProgress(int character, int belts, std::vector<std::pair<int, int>> rounds = {}) {

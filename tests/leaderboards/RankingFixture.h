@@ -25,6 +25,7 @@
 #include "game/leaderboards/UserRegistry.h"
 #include "game/scenes/RankingPanel.h"
 #include "tests/leaderboards/MemoryDatabase.h"
+#include "tests/support/UiScreenTest.h"
 
 namespace leaderboards_test {
 
@@ -52,16 +53,8 @@ inline std::string PngBytes(int w, int h, std::uint8_t r = 200, std::uint8_t g =
 
 // A runtime with the UI on a 540 x 960 screen, a signed-in player "u-me"
 // (Ana, 12345 points everywhere) and the boards in an in-memory database.
-class RankingTest : public testing::Test {
+class RankingTest : public testsupport::UiScreenTest {
 protected:
-    RankingTest() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        engine::Input::Reset();
-        engine::Screen::SetSize(540, 960);
-        engine::ui::UISystem::Install(rt);
-        m_OldAssets = engine::Assets::Root();
-        engine::Assets::SetRoot(LUCHA_ASSET_DIR);
-    }
     void SetUp() override {
         server = std::make_shared<MemoryServer>();
         database = std::make_shared<MemoryDatabase>(server);
@@ -75,10 +68,6 @@ protected:
     void TearDown() override {
         database->WaitIdle();
         RankingAccount::Bind({});
-    }
-    ~RankingTest() override {
-        engine::Assets::SetRoot(m_OldAssets);
-        engine::Input::Reset();
     }
 
     void BindAccount(std::shared_ptr<MemoryDatabase> db) {
@@ -98,10 +87,7 @@ protected:
         server->Set(BoardUrl(player, world), "users_scores", list);
     }
 
-    void Frame() {
-        engine::Input::BeginFrame();
-        rt.Frame(1.0f / 60);
-    }
+    void Frame() { Frames(1); }
     // Frames until `done` holds (real time: reads and downloads run on threads).
     bool RunUntil(const std::function<bool()>& done, double seconds = 5) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -111,12 +97,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
-    }
-    bool Press(const std::string& path) {
-        engine::GameObject* go = engine::GameObject::Find(path);
-        if (!go || !go->activeInHierarchy()) return false;
-        auto* b = go->GetComponent<engine::ui::Button>();
-        return b && b->IsInteractable() && b->Click();
     }
 
     scenes::RankingPanel Open() {
@@ -128,16 +108,12 @@ protected:
         return RunUntil([&] { return !p.controller->m_LoadingData; });
     }
 
-    engine::Runtime rt;
     std::shared_ptr<MemoryServer> server;
     std::shared_ptr<MemoryDatabase> database;
     SceneSelector* selector = nullptr;
     engine::GameObject* canvas = nullptr;
     std::string myName = "Ana";
     std::string myPic;
-
-private:
-    std::filesystem::path m_OldAssets;
 };
 
 }  // namespace leaderboards_test

@@ -18,6 +18,7 @@
 #include "services/analytics/AnalyticsService.h"
 #include "services/ads/AdService.h"
 #include "services/iap/PurchaseService.h"
+#include "tests/support/UiScreenTest.h"
 
 namespace store_test {
 
@@ -27,16 +28,8 @@ constexpr std::int64_t kNow = 1'800'000'000;
 
 // A runtime with the UI on a 540 x 960 screen, empty preferences, a wall
 // clock that moves with the frames and an analytics system that records.
-class StoreTest : public testing::Test {
+class StoreTest : public testsupport::UiScreenTest {
 protected:
-    StoreTest() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        engine::Input::Reset();
-        engine::Screen::SetSize(540, 960);
-        engine::ui::UISystem::Install(rt);
-        m_OldAssets = engine::Assets::Root();
-        engine::Assets::SetRoot(LUCHA_ASSET_DIR);
-    }
     void SetUp() override {
         engine::PlayerPrefs::Close();
         engine::PlayerPrefs::DeleteAll();
@@ -53,10 +46,6 @@ protected:
         Epoch::SetShift(0);
         engine::PlayerPrefs::DeleteAll();
     }
-    ~StoreTest() override {
-        engine::Assets::SetRoot(m_OldAssets);
-        engine::Input::Reset();
-    }
 
     void Frame() {
         m_Clock += 1.0 / 60;
@@ -70,17 +59,6 @@ protected:
     // Moves the clock without running frames (time passing while closed).
     void Wait(std::int64_t seconds) { m_Clock += static_cast<double>(seconds); }
 
-    // Presses a button by its object path, as the driver does.
-    bool Press(const std::string& path) {
-        engine::GameObject* go = engine::GameObject::Find(path);
-        if (!go || !go->activeInHierarchy()) return false;
-        auto* b = go->GetComponent<engine::ui::Button>();
-        return b && b->IsInteractable() && b->Click();
-    }
-    bool Active(const std::string& path) {
-        engine::GameObject* go = engine::GameObject::Find(path);
-        return go && go->activeInHierarchy();
-    }
 
     int Events(const std::string& name) const {
         int n = 0;
@@ -89,10 +67,8 @@ protected:
         return n;
     }
 
-    engine::Runtime rt;
     double m_Clock = 0;
     std::shared_ptr<services::analytics::RecordingAnalytics> m_Analytics;
-    std::filesystem::path m_OldAssets;
 };
 
 }  // namespace store_test

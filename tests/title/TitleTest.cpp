@@ -23,6 +23,7 @@
 #include "game/ui/SliderConversor.h"
 #include "game/ui/SliderConversor2.h"
 #include "services/analytics/AnalyticsService.h"
+#include "tests/support/UiScreenTest.h"
 
 namespace {
 
@@ -48,17 +49,11 @@ TEST(PickerSliderWeights, CrossFadeOneChannelAtATimeAndTheWideCapsOverlap) {
     }
 }
 
-// A runtime with the UI on a 540 x 960 screen, the generated art, empty
-// preferences, a persistent scene selector and recorded analytics.
-class TitleTest : public testing::Test {
+// The UI screen with empty preferences, a persistent scene selector and
+// recorded analytics.
+class TitleTest : public testsupport::UiScreenTest {
 protected:
     TitleTest() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        engine::Input::Reset();
-        engine::Screen::SetSize(540, 960);
-        engine::ui::UISystem::Install(rt);
-        m_OldAssets = engine::Assets::Root();
-        engine::Assets::SetRoot(LUCHA_ASSET_DIR);
         engine::PlayerPrefs::Close();
         engine::PlayerPrefs::DeleteAll();
         engine::SceneManager::RegisterScene("TitleScreen", scenes::BuildTitleScene);
@@ -72,14 +67,6 @@ protected:
     }
     ~TitleTest() override {
         engine::PlayerPrefs::DeleteAll();
-        engine::Assets::SetRoot(m_OldAssets);
-        engine::Input::Reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Input::BeginFrame();
-            rt.Frame(1.0f / 60);
-        }
     }
     void LoadTitle() {
         engine::SceneManager::LoadScene("TitleScreen");
@@ -109,15 +96,11 @@ protected:
         return n;
     }
 
-    engine::Runtime rt;
     SceneSelector* selector = nullptr;
     std::shared_ptr<services::analytics::RecordingAnalytics> analytics;
     TitleScreen* title = nullptr;
     SliderConversor* slider = nullptr;
     ChooseYourCharacter* panel = nullptr;
-
-private:
-    std::string m_OldAssets;
 };
 
 TEST_F(TitleTest, FirstRunDefaultsAreWrittenOnceAndNeverResetABoughtStock) {
