@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "game/accounts/AccountServices.h"
-#include "game/accounts/AuthSystem.h"
 #include "game/accounts/AuthTools.h"
+#include "game/accounts/ProviderSignIn.h"
 #include "game/accounts/RecordText.h"
 #include "services/apple/AppleSignInService.h"
 
@@ -94,16 +94,7 @@ void AppleAuthController::Update() {
     if (m_Flag_AuthReady_Apple) {
         m_Flag_AuthReady_Apple = false;
         engine::Log::Info("Calling Sign in with apple! -> Name: " + m_UserName);
-        FirebaseAuthController* firebase = FirebaseAuthController::Instance();
-        AuthSystem* system = AuthSystem::Instance();
-        if (system && system->m_MigratingAccount && !system->IsResumingMigration()) {
-            if (firebase) {
-                auto current = firebase->CurUser();
-                system->DeprecatedID(current ? current->uid : "");
-            }
-        } else if (firebase) {
-            firebase->InitializeFirebase();
-        }
+        FirebaseAuthController* firebase = ProviderSignIn::Prepare();
         if (!firebase) {
             Handle_OnFirebaseSignInComplete(std::nullopt);
             return;
@@ -115,11 +106,7 @@ void AppleAuthController::Update() {
 }
 
 void AppleAuthController::Handle_OnFirebaseSignInComplete(const std::optional<services::backend::AuthUser>& _user) {
-    if (_user) {
-        if (OnAuthComplete.HasSubscribers()) OnAuthComplete.Invoke();
-    } else if (OnAuthFailed.HasSubscribers()) {
-        OnAuthFailed.Invoke();
-    }
+    ProviderSignIn::Report(_user, OnAuthComplete, OnAuthFailed);
 }
 
 }  // namespace Zanel::Auth

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/accounts/AccountServices.h"
-#include "game/accounts/AuthSystem.h"
+#include "game/accounts/ProviderSignIn.h"
 #include "game/accounts/RecordText.h"
 #include "services/social/SocialService.h"
 
@@ -129,16 +129,7 @@ void FacebookAuthController::Update() {
     if (m_TaskFlag_AuthComplete) {
         m_TaskFlag_AuthComplete = false;
         engine::Log::Info("Calling Sign in with Facebook! -> Name: " + m_UserName);
-        FirebaseAuthController* firebase = FirebaseAuthController::Instance();
-        AuthSystem* system = AuthSystem::Instance();
-        if (system && system->m_MigratingAccount && !system->IsResumingMigration()) {
-            if (firebase) {
-                auto current = firebase->CurUser();
-                system->DeprecatedID(current ? current->uid : "");
-            }
-        } else if (firebase) {
-            firebase->InitializeFirebase();
-        }
+        FirebaseAuthController* firebase = ProviderSignIn::Prepare();
         if (!firebase) {
             Handle_OnFirebaseSignInComplete(std::nullopt);
             return;
@@ -151,11 +142,7 @@ void FacebookAuthController::Update() {
 }
 
 void FacebookAuthController::Handle_OnFirebaseSignInComplete(const std::optional<services::backend::AuthUser>& _user) {
-    if (_user) {
-        if (OnAuthComplete.HasSubscribers()) OnAuthComplete.Invoke();
-    } else if (OnAuthFailed.HasSubscribers()) {
-        OnAuthFailed.Invoke();
-    }
+    ProviderSignIn::Report(_user, OnAuthComplete, OnAuthFailed);
 }
 
 }  // namespace Zanel::Auth
