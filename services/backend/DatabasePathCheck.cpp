@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "services/backend/DatabaseKey.h"
+#include "services/backend/JsonTree.h"
 
 namespace services::backend {
 
@@ -26,6 +27,19 @@ bool CheckDatabasePath(const std::string& path, std::string_view operation, cons
     engine::Log::Error("Database " + std::string(operation) + " refused: invalid key in path \"" + PrintablePath(path) +
                        "\" (" + url + ")");
     return false;
+}
+
+bool CheckDatabaseUpdate(const std::string& path, const nlohmann::json& children, const std::string& url) {
+    if (!CheckDatabasePath(path, "update", url)) return false;
+    if (!children.is_object()) {
+        engine::Log::Error("Database update refused: the children are not an object (" + url + ")");
+        return false;
+    }
+    for (const auto& [key, value] : children.items()) {
+        (void)value;
+        if (!CheckDatabasePath(JsonTree::Join(path, key), "update", url)) return false;
+    }
+    return true;
 }
 
 }  // namespace services::backend

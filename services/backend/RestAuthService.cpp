@@ -1,6 +1,7 @@
 #include "services/backend/RestAuthService.h"
 
 #include <cctype>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
@@ -170,17 +171,7 @@ AuthResult RestAuthService::SignUp() {
     }
     Session s;
     s.user.uid = Text(a.body, "localId");
-    s.idToken = Text(a.body, "idToken");
-    s.refreshToken = Text(a.body, "refreshToken");
-    s.expiry = std::chrono::steady_clock::now() + std::chrono::seconds(std::max<long long>(Seconds(a.body, "expiresIn"), 60));
-    if (s.user.uid.empty() || s.idToken.empty() || s.refreshToken.empty()) {
-        result.error = "MALFORMED_ANSWER";
-        return result;
-    }
-    Adopt(s);
-    result.ok = true;
-    result.user = s.user;
-    return result;
+    return AdoptSignIn(std::move(s), a.body);
 }
 
 AuthResult RestAuthService::SignInWithIdp(const AuthCredential& c) {
@@ -205,9 +196,14 @@ AuthResult RestAuthService::SignInWithIdp(const AuthCredential& c) {
     s.user.photoUrl = Text(a.body, "photoUrl");
     s.user.providerId = Text(a.body, "providerId").empty() ? c.providerId : Text(a.body, "providerId");
     s.user.isAnonymous = false;
-    s.idToken = Text(a.body, "idToken");
-    s.refreshToken = Text(a.body, "refreshToken");
-    s.expiry = std::chrono::steady_clock::now() + std::chrono::seconds(std::max<long long>(Seconds(a.body, "expiresIn"), 60));
+    return AdoptSignIn(std::move(s), a.body);
+}
+
+AuthResult RestAuthService::AdoptSignIn(Session s, const nlohmann::json& body) {
+    AuthResult result;
+    s.idToken = Text(body, "idToken");
+    s.refreshToken = Text(body, "refreshToken");
+    s.expiry = std::chrono::steady_clock::now() + std::chrono::seconds(std::max<long long>(Seconds(body, "expiresIn"), 60));
     if (s.user.uid.empty() || s.idToken.empty() || s.refreshToken.empty()) {
         result.error = "MALFORMED_ANSWER";
         return result;

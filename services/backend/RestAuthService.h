@@ -65,6 +65,9 @@ private:
     Answer Post(const std::string& url, const std::string& contentType, const std::string& body) const;
     AuthResult SignUp();
     AuthResult SignInWithIdp(const AuthCredential& credential);
+    // Takes a sign-in answer's tokens into `session` and adopts it, unless
+    // the answer lacks the user or a token.
+    AuthResult AdoptSignIn(Session session, const nlohmann::json& body);
     // Refreshes the session's tokens; "" or the error code.
     std::string Refresh(Session& session);
     void Adopt(const Session& session);

@@ -134,15 +134,7 @@ void RestDatabaseInstance::Set(const std::string& path, nlohmann::json value) {
 }
 
 void RestDatabaseInstance::Update(const std::string& path, nlohmann::json children) {
-    if (!CheckDatabasePath(path, "update", m_Url)) return;
-    if (!children.is_object()) {
-        engine::Log::Error("Database update refused: the children are not an object (" + m_Url + ")");
-        return;
-    }
-    for (const auto& [key, value] : children.items()) {
-        (void)value;
-        if (!CheckDatabasePath(JsonTree::Join(path, key), "update", m_Url)) return;
-    }
+    if (!CheckDatabaseUpdate(path, children, m_Url)) return;
     if (children.empty()) return;
     m_Connection->Enqueue(m_Url, QueuedWrite::Kind::Update, path, kDump(children));
 }
