@@ -8,6 +8,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UI.h"
 #include "game/accounts/AccountUi.h"
+#include "game/store/ModalDialog.h"
 #include "game/store/StoreUi.h"
 #include "services/social/GraphSocialService.h"
 
@@ -102,11 +103,9 @@ void SandboxSocialService::AttachDeviceCodeDialog(services::social::GraphSocialS
 
 SocialAccountDialog* SocialAccountDialog::Create() {
     using namespace storeui;
-    engine::GameObject* canvasGo = engine::ui::CreateCanvas("SocialAccount", kSortingOrder);
-    engine::DontDestroyOnLoad(canvasGo);
+    engine::GameObject* canvasGo = ModalCanvas("SocialAccount", kSortingOrder);
     auto* dialog = canvasGo->AddComponent<SocialAccountDialog>();
     engine::Transform* root = canvasGo->transform();
-    Blocker("Backdrop", root, {0.03f, 0.02f, 0.07f, 0.75f});
     engine::Transform* card = accountui::Panel("Card", root, {0, 0}, {280, 250}, "panel")->transform();
     accountui::Panel("Badge", card, {0, 100}, {44, 44}, "login_social_badge")->raycastTarget = false;
     dialog->m_Title = Label("Title", card, {0, 66}, {260, 28}, "", 20, kInk);
@@ -119,10 +118,7 @@ SocialAccountDialog* SocialAccountDialog::Create() {
                                              accountui::Tr("Ok", "OK"), 15);
     engine::ui::Button* cancel = accountui::TextButton("Cancel", card, {-62, -84}, {112, 40}, "button_grey",
                                             accountui::Tr("Cancel", "CANCEL"), 15);
-    confirm->onClick.Add([dialog] { dialog->Confirm(); });
-    cancel->onClick.Add([dialog] { dialog->Cancel(); });
-    dialog->m_Confirm = confirm->gameObject();
-    dialog->m_Cancel = cancel->gameObject();
+    BindConfirmCancel(dialog, confirm, cancel);
     canvasGo->SetActive(false);
     return dialog;
 }

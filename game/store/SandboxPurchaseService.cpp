@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UI.h"
+#include "game/store/ModalDialog.h"
 #include "game/store/StoreUi.h"
 
 namespace {
@@ -73,11 +74,9 @@ void SandboxPurchaseService::Processed() {
 
 PurchaseConfirmDialog* PurchaseConfirmDialog::Create() {
     using namespace storeui;
-    engine::GameObject* canvasGo = engine::ui::CreateCanvas("SandboxStore", kSortingOrder);
-    engine::DontDestroyOnLoad(canvasGo);
+    engine::GameObject* canvasGo = ModalCanvas("SandboxStore", kSortingOrder);
     auto* dialog = canvasGo->AddComponent<PurchaseConfirmDialog>();
     engine::Transform* root = canvasGo->transform();
-    Blocker("Backdrop", root, {0.03f, 0.02f, 0.07f, 0.75f});
     engine::Transform* card = Panel("Card", root, {0, 0}, {270, 220}, "panel")->transform();
     dialog->m_Title = Label("Title", card, {0, 78}, {250, 30}, "", 20, kInk);
     Panel("Coin", card, {0, 38}, {36, 36}, "icon_coin")->raycastTarget = false;
@@ -87,10 +86,7 @@ PurchaseConfirmDialog* PurchaseConfirmDialog::Create() {
         TextButton("Confirm", card, {60, -78}, {108, 40}, "button_green", Tr("Buy", 0, "BUY"), 15);
     engine::ui::Button* cancel =
         TextButton("Cancel", card, {-60, -78}, {108, 40}, "button_grey", Tr("Cancel", 0, "CANCEL"), 15);
-    confirm->onClick.Add([dialog] { dialog->Confirm(); });
-    cancel->onClick.Add([dialog] { dialog->Cancel(); });
-    dialog->m_Confirm = confirm->gameObject();
-    dialog->m_Cancel = cancel->gameObject();
+    BindConfirmCancel(dialog, confirm, cancel);
     canvasGo->SetActive(false);
     return dialog;
 }
