@@ -3,32 +3,15 @@
 #include "engine/core/Log.h"
 
 namespace services::backend {
-namespace {
-
-bool HasVersionColumn(engine::SqlDatabase& db) {
-    std::vector<engine::SqlDatabase::Row> columns;
-    if (!db.Execute("PRAGMA table_info(trees)", {}, &columns)) return false;
-    for (const auto& c : columns)
-        if (c.size() > 1 && engine::SqlDatabase::Text(c[1]) == "version") return true;
-    return false;
-}
-
-}  // namespace
 
 bool SqliteTreeStore::File::Open(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout, std::string& error) {
     std::lock_guard lock(mutex);
     if (!db.Open(path, error)) return false;
     db.SetBusyTimeout(busyTimeout);
-    if (!db.Execute("CREATE TABLE IF NOT EXISTS trees (url TEXT PRIMARY KEY, tree TEXT NOT NULL, version INTEGER NOT NULL DEFAULT 0)",
-                    {}, nullptr, &error)) {
-        db.Close();
-        return false;
-    }
-    // A file from before versions: its rows start at 0. Another process may
-    // add the column at the same moment, hence the second look.
-    if (!HasVersionColumn(db) &&
-        !db.Execute("ALTER TABLE trees ADD COLUMN version INTEGER NOT NULL DEFAULT 0", {}, nullptr, &error) &&
-        !HasVersionColumn(db)) {
+    // The versions have a table of their own: a version column after the
+    // tree's text would make every check read through the whole tree.
+    if (!db.Execute("CREATE TABLE IF NOT EXISTS trees (url TEXT PRIMARY KEY, tree TEXT NOT NULL)", {}, nullptr, &error) ||
+        !db.Execute("CREATE TABLE IF NOT EXISTS tree_versions (url TEXT PRIMARY KEY, version INTEGER NOT NULL)", {}, nullptr, &error)) {
         db.Close();
         return false;
     }
@@ -57,9 +40,10 @@ public:
             return false;
         }
         const std::int64_t next = m_ReadVersion + 1;
-        if (!m_Db.Execute("INSERT INTO trees (url, tree, version) VALUES (?, ?, ?) "
-                          "ON CONFLICT(url) DO UPDATE SET tree = excluded.tree, version = excluded.version",
-                          {m_Url, tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), next}, nullptr, &error) ||
+        if (!m_Db.Execute("INSERT INTO trees (url, tree) VALUES (?, ?) ON CONFLICT(url) DO UPDATE SET tree = excluded.tree",
+                          {m_Url, tree.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)}, nullptr, &error) ||
+            !m_Db.Execute("INSERT INTO tree_versions (url, version) VALUES (?, ?) ON CONFLICT(url) DO UPDATE SET version = excluded.version",
+                          {m_Url, next}, nullptr, &error) ||
             !m_Db.Execute("COMMIT", {}, nullptr, &error))
             return false;
         m_Committed = true;
@@ -79,8 +63,11 @@ SqliteTreeStore::SqliteTreeStore(std::shared_ptr<File> file, std::string url) : 
 
 bool SqliteTreeStore::ReadRow(engine::SqlDatabase& db, const std::string& url, std::int64_t known, Snapshot& out, std::string& error) {
     std::vector<engine::SqlDatabase::Row> rows;
-    if (!db.Execute("SELECT version, CASE WHEN version = ? THEN NULL ELSE tree END FROM trees WHERE url = ?", {known, url}, &rows,
-                    &error))
+    // One statement, so the version and the tree come from one snapshot. A
+    // tree stored before versions were kept is version 0.
+    if (!db.Execute("SELECT COALESCE(v.version, 0), CASE WHEN COALESCE(v.version, 0) = ? THEN NULL ELSE t.tree END "
+                    "FROM trees t LEFT JOIN tree_versions v ON v.url = t.url WHERE t.url = ?",
+                    {known, url}, &rows, &error))
         return false;
     out.tree.reset();
     if (rows.empty()) {
@@ -94,8 +81,7 @@ bool SqliteTreeStore::ReadRow(engine::SqlDatabase& db, const std::string& url, s
     if (tree.is_discarded()) {
         // Read as empty; the next commit replaces it, the copy stays for repair.
         engine::Log::Error("Cloud store: the tree of " + url + " is damaged; starting it empty (the old text is kept aside)");
-        db.Execute("INSERT OR REPLACE INTO trees (url, tree, version) SELECT url || '#damaged', tree, version FROM trees WHERE url = ?",
-                   {url});
+        db.Execute("INSERT OR REPLACE INTO trees (url, tree) SELECT url || '#damaged', tree FROM trees WHERE url = ?", {url});
         tree = nlohmann::json::object();
     }
     out.tree = std::move(tree);

@@ -10,8 +10,8 @@
 
 namespace services::backend {
 
-// One instance's tree as a row of cloud.db's `trees` table: the tree's JSON
-// text and a version that every commit raises. Writers serialise on SQLite's
+// One instance's tree as a row of cloud.db's `trees` table (its JSON text)
+// and one of `tree_versions` (a number every commit raises). Writers serialise on SQLite's
 // write lock (BEGIN IMMEDIATE, waiting up to the busy timeout), so processes
 // sharing the data folder see each other's commits and lose none.
 class SqliteTreeStore : public TreeStore {
