@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "services/backend/JsonTree.h"
@@ -32,6 +34,98 @@ void BM_LocalDatabaseProfileWrite(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LocalDatabaseProfileWrite)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Fills a main instance with `players` profiles.
+void FillPlayers(services::backend::DatabaseInstance& db, int players) {
+    for (int i = 0; i < players; ++i)
+        db.Set("users_data/u" + std::to_string(i), {{"user_id", "u" + std::to_string(i)}, {"username", "Player"}, {"picture", ""}});
+}
+
+// Waits for one read's answer.
+nlohmann::json ReadNow(services::backend::DatabaseInstance& db, const std::string& path) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    nlohmann::json value;
+    db.Get(path, [&](const services::backend::DatabaseRead& r) {
+        std::lock_guard lock(m);
+        value = r.value;
+        done = true;
+        cv.notify_all();
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return done; });
+    return value;
+}
+
+// A profile read with nothing changed since the last one.
+void BM_LocalDatabaseProfileRead(benchmark::State& state) {
+    const auto dir = BenchDir("lucha-cloud-read-bench");
+    {
+        services::backend::LocalDatabaseService service(dir);
+        auto db = service.Instance("http://127.0.0.1:9000/main");
+        FillPlayers(*db, static_cast<int>(state.range(0)));
+        for (auto _ : state) benchmark::DoNotOptimize(ReadNow(*db, "users_data/u0"));
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LocalDatabaseProfileRead)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Two clients of one data folder (as two processes) writing in turn, each
+// write followed by the other's read of it.
+void BM_LocalDatabaseTwoClientsInTurn(benchmark::State& state) {
+    const auto dir = BenchDir("lucha-cloud-two-bench");
+    {
+        services::backend::LocalDatabaseService first(dir);
+        services::backend::LocalDatabaseService second(dir);
+        auto a = first.Instance("http://127.0.0.1:9000/main");
+        auto b = second.Instance("http://127.0.0.1:9000/main");
+        FillPlayers(*a, static_cast<int>(state.range(0)));
+        int n = 0;
+        for (auto _ : state) {
+            auto& writer = ++n % 2 ? *a : *b;
+            auto& reader = n % 2 ? *b : *a;
+            writer.Update("users_data/u0", {{"username", "Ana" + std::to_string(n)}});
+            benchmark::DoNotOptimize(ReadNow(reader, "users_data/u0/username"));
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LocalDatabaseTwoClientsInTurn)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One leaderboard submission's transaction on a five-entry board.
+void BM_LocalDatabaseBoardTransaction(benchmark::State& state) {
+    const auto dir = BenchDir("lucha-cloud-tx-bench");
+    {
+        services::backend::LocalDatabaseService service(dir);
+        auto db = service.Instance("http://127.0.0.1:9000/lb_kesto_1");
+        db->Set("users_scores", {"a", "b", "c", "d", "e"});
+        int n = 0;
+        for (auto _ : state) {
+            std::mutex m;
+            std::condition_variable cv;
+            bool done = false;
+            const std::string entry = std::to_string(++n);
+            db->RunTransaction(
+                "users_scores",
+                [entry](const nlohmann::json& v) -> std::optional<nlohmann::json> {
+                    nlohmann::json list = v.is_array() ? v : nlohmann::json::array();
+                    if (!list.empty()) list.erase(list.begin());
+                    list.push_back(entry);
+                    return list;
+                },
+                [&](const services::backend::TransactionOutcome&) {
+                    std::lock_guard lock(m);
+                    done = true;
+                    cv.notify_all();
+                });
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return done; });
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LocalDatabaseBoardTransaction)->Unit(benchmark::kMillisecond);
 
 // Queuing one write for the rest database (on disk before it returns).
 void BM_OutboxAdd(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "engine/storage/SqlDatabase.h"
 
 #include <system_error>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -22,7 +23,7 @@ bool SqlDatabase::Open(const std::filesystem::path& file, std::string& error, bo
     sqlite3_busy_timeout(db, 5000);
     m_Db = db;
     std::string why;
-    if (!Execute("PRAGMA synchronous = FULL", {}, nullptr, &why) || !Execute("PRAGMA journal_mode = WAL", {}, nullptr, &why)) {
+    if (!Execute("PRAGMA synchronous = FULL", {}, nullptr, &why) || !SetWriteAheadLog(why)) {
         error = file.string() + ": " + why;
         Close();
         return false;
@@ -34,6 +35,18 @@ bool SqlDatabase::Open(const std::filesystem::path& file, std::string& error, bo
                 std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                              std::filesystem::perm_options::replace, ec);
         }
+    }
+    return true;
+}
+
+bool SqlDatabase::SetWriteAheadLog(std::string& why) {
+    // Switching a new file to WAL needs it alone for a moment, and SQLite
+    // answers "locked" at once instead of waiting when another process is
+    // opening it too.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Execute("PRAGMA journal_mode = WAL", {}, nullptr, &why)) {
+        if ((sqlite3_errcode(m_Db) & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }
@@ -90,6 +103,10 @@ bool SqlDatabase::Execute(std::string_view sql, const std::vector<Value>& params
     if (!ok && error) *error = sqlite3_errmsg(m_Db);
     sqlite3_finalize(st);
     return ok;
+}
+
+void SqlDatabase::SetBusyTimeout(std::chrono::milliseconds timeout) {
+    if (m_Db) sqlite3_busy_timeout(m_Db, static_cast<int>(timeout.count()));
 }
 
 std::int64_t SqlDatabase::LastInsertId() const { return m_Db ? sqlite3_last_insert_rowid(m_Db) : 0; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,8 @@ public:
     bool Open(const std::filesystem::path& file, std::string& error, bool ownerOnly = false);
     void Close();
     bool IsOpen() const { return m_Db != nullptr; }
+    // How long a statement waits for another connection's lock (5 s from Open).
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
 
     // Runs one statement; result rows are appended to `rows` when given.
     bool Execute(std::string_view sql, const std::vector<Value>& params = {}, std::vector<Row>* rows = nullptr,
@@ -39,6 +42,8 @@ public:
     static std::int64_t Int(const Value& v);
 
 private:
+    bool SetWriteAheadLog(std::string& why);
+
     sqlite3* m_Db = nullptr;
 };
 

@@ -19,8 +19,12 @@ bool Related(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TreeDatabaseInstance::TreeDatabaseInstance(std::string url, nlohmann::json tree, Persist persist)
-    : m_Url(std::move(url)), m_Persist(std::move(persist)), m_Tree(JsonTree::Normalized(std::move(tree))) {}
+TreeDatabaseInstance::TreeDatabaseInstance(std::string url, nlohmann::json tree, std::shared_ptr<TreeStore> store)
+    : m_Url(std::move(url)), m_Store(std::move(store)) {
+    std::lock_guard lock(m_Mutex);
+    Adopt(std::move(tree), -1);
+    RefreshLocked();
+}
 
 TreeDatabaseInstance::~TreeDatabaseInstance() { Flush(std::chrono::seconds(10)); }
 
@@ -37,12 +41,52 @@ void TreeDatabaseInstance::Deliver(std::function<void()> fn) {
     if (!engine::WorkerPool::Shared().Submit(task)) task();
 }
 
+void TreeDatabaseInstance::Apply(const Change& change) {
+    change(m_Tree);
+    if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
+}
+
+void TreeDatabaseInstance::Adopt(nlohmann::json tree, std::int64_t version) {
+    m_Tree = JsonTree::Normalized(std::move(tree));
+    if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
+    for (const Change& change : m_Unsaved) Apply(change);
+    m_Version = version;
+}
+
+void TreeDatabaseInstance::RefreshLocked() {
+    if (!m_Store) return;
+    TreeStore::Snapshot stored;
+    std::string error;
+    if (!m_Store->Read(m_Version, stored, error)) {
+        engine::Log::Error("Database store unreadable; answering from this process's copy (" + m_Url + "): " + error);
+        return;
+    }
+    if (stored.tree) Adopt(std::move(*stored.tree), stored.version);
+}
+
+void TreeDatabaseInstance::NoteSeenLocked(const std::string& changedPath) {
+    for (auto& [seenPath, value] : m_LastSeen)
+        if (Related(seenPath, changedPath)) value = JsonTree::Get(m_Tree, seenPath);
+}
+
+void TreeDatabaseInstance::NoteSaved(bool saved, const std::string& error) {
+    if (saved) {
+        if (m_UnsavedLogged) engine::Log::Info("Database store writable again; every change is saved (" + m_Url + ")");
+        m_UnsavedLogged = false;
+    } else if (!m_UnsavedLogged) {
+        m_UnsavedLogged = true;
+        engine::Log::Error("Database store could not save a change; keeping it in memory and retrying with the next write (" + m_Url +
+                           "): " + error);
+    }
+}
+
 void TreeDatabaseInstance::Get(const std::string& path, ReadCallback done) {
     DatabaseRead read;
     if (!CheckDatabasePath(path, "read", m_Url)) {
         read.error = "invalid path";
     } else {
         std::lock_guard lock(m_Mutex);
+        RefreshLocked();
         read.ok = true;
         read.value = JsonTree::Get(m_Tree, path);
         m_LastSeen[path] = read.value;
@@ -50,40 +94,55 @@ void TreeDatabaseInstance::Get(const std::string& path, ReadCallback done) {
     if (done) Deliver([done = std::move(done), read = std::move(read)] { done(read); });
 }
 
-void TreeDatabaseInstance::Write(const std::string& path, const std::function<void(nlohmann::json&)>& change) {
+void TreeDatabaseInstance::Write(const std::string& path, Change change) {
     std::lock_guard lock(m_Mutex);
-    WriteLocked(path, change);
+    WriteLocked(path, std::move(change));
 }
 
-void TreeDatabaseInstance::WriteLocked(const std::string& path, const std::function<void(nlohmann::json&)>& change) {
-    change(m_Tree);
-    if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
-    for (auto& [seenPath, value] : m_LastSeen)
-        if (Related(seenPath, path)) value = JsonTree::Get(m_Tree, seenPath);
-    if (!m_Persist) return;
-    if (m_Persist(m_Tree)) {
-        if (m_Unsaved) engine::Log::Info("Database store writable again; every change is saved (" + m_Url + ")");
-        m_Unsaved = false;
-    } else if (!m_Unsaved) {
-        m_Unsaved = true;
-        engine::Log::Error("Database store could not save a change; keeping it in memory and retrying with the next write (" +
-                           m_Url + ")");
+void TreeDatabaseInstance::WriteLocked(const std::string& path, Change change) {
+    if (!m_Store) {
+        Apply(change);
+        NoteSeenLocked(path);
+        return;
     }
+    // The change goes onto the freshest stored tree inside the store's write
+    // lock, so a concurrent writer elsewhere is neither overwritten nor lost.
+    std::string error;
+    bool applied = false;
+    bool saved = false;
+    if (auto tx = m_Store->Begin(error)) {
+        TreeStore::Snapshot stored;
+        if (tx->Read(m_Version, stored, error)) {
+            if (stored.tree) Adopt(std::move(*stored.tree), stored.version);
+            if (change) Apply(change);
+            applied = true;
+            std::int64_t version = 0;
+            if (tx->Commit(m_Tree, version, error)) {
+                m_Version = version;
+                saved = true;
+            }
+        }
+    }
+    if (change && !applied) Apply(change);
+    if (saved) m_Unsaved.clear();
+    else if (change) m_Unsaved.push_back(std::move(change));
+    if (change) NoteSeenLocked(path);
+    NoteSaved(saved, error);
 }
 
 void TreeDatabaseInstance::Set(const std::string& path, nlohmann::json value) {
     if (!CheckDatabasePath(path, "write", m_Url)) return;
-    Write(path, [&](nlohmann::json& tree) { JsonTree::Set(tree, path, std::move(value)); });
+    Write(path, [path, value = std::move(value)](nlohmann::json& tree) { JsonTree::Set(tree, path, value); });
 }
 
 void TreeDatabaseInstance::Update(const std::string& path, nlohmann::json children) {
     if (!CheckDatabaseUpdate(path, children, m_Url)) return;
-    Write(path, [&](nlohmann::json& tree) { JsonTree::Update(tree, path, children); });
+    Write(path, [path, children = std::move(children)](nlohmann::json& tree) { JsonTree::Update(tree, path, children); });
 }
 
 void TreeDatabaseInstance::Remove(const std::string& path) {
     if (!CheckDatabasePath(path, "remove", m_Url)) return;
-    Write(path, [&](nlohmann::json& tree) { JsonTree::Remove(tree, path); });
+    Write(path, [path](nlohmann::json& tree) { JsonTree::Remove(tree, path); });
 }
 
 void TreeDatabaseInstance::RunTransaction(const std::string& path, TransactionHandler handler, TransactionCallback done) {
@@ -108,12 +167,23 @@ void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHa
         ++outcome.attempts;
         std::optional<nlohmann::json> result;
         try {
-            result = handler(current);
+            result = handler(current);  // outside every lock: other writers go on meanwhile
         } catch (const std::exception& e) {
             outcome.error = std::string("handler failed: ") + e.what();
             break;
         }
-        std::unique_lock lock(m_Mutex);
+        std::lock_guard lock(m_Mutex);
+        std::unique_ptr<TreeStore::Transaction> tx;
+        std::string error;
+        if (m_Store) {
+            TreeStore::Snapshot fresh;
+            tx = m_Store->Begin(error);
+            if (!tx || !tx->Read(m_Version, fresh, error)) {
+                outcome.error = "store unavailable: " + error;
+                break;
+            }
+            if (fresh.tree) Adopt(std::move(*fresh.tree), fresh.version);
+        }
         const nlohmann::json stored = JsonTree::Get(m_Tree, path);
         m_LastSeen[path] = stored;
         if (stored != current) {
@@ -125,7 +195,21 @@ void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHa
             outcome.value = stored;
             break;
         }
-        WriteLocked(path, [&](nlohmann::json& tree) { JsonTree::Set(tree, path, std::move(*result)); });
+        JsonTree::Set(m_Tree, path, std::move(*result));
+        if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
+        if (tx) {
+            std::int64_t version = 0;
+            if (!tx->Commit(m_Tree, version, error)) {
+                JsonTree::Set(m_Tree, path, stored);  // as the store still has it
+                if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
+                outcome.error = "store write failed: " + error;
+                break;
+            }
+            m_Version = version;
+            m_Unsaved.clear();  // they went with this commit
+            NoteSaved(true, error);
+        }
+        NoteSeenLocked(path);
         outcome.value = JsonTree::Get(m_Tree, path);
         outcome.committed = true;
         break;
@@ -138,8 +222,14 @@ void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHa
 }
 
 bool TreeDatabaseInstance::Flush(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_PendingMutex);
-    return m_PendingDone.wait_for(lock, timeout, [this] { return m_Pending == 0; });
+    bool delivered = false;
+    {
+        std::unique_lock lock(m_PendingMutex);
+        delivered = m_PendingDone.wait_for(lock, timeout, [this] { return m_Pending == 0; });
+    }
+    std::lock_guard lock(m_Mutex);
+    if (!m_Unsaved.empty()) WriteLocked("", {});
+    return delivered && m_Unsaved.empty();
 }
 
 }  // namespace services::backend

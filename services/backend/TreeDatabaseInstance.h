@@ -1,29 +1,32 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "services/backend/DatabaseService.h"
+#include "services/backend/TreeStore.h"
 
 namespace services::backend {
 
-// A database instance whose whole tree lives in this process: the in-memory
-// test double, and the local store when given a way to persist the tree.
-// Writes apply at once (and are persisted before they return); reads and
-// transaction outcomes are delivered on the worker pool. A transaction first
-// runs its handler on the value this instance last saw at the path (null if
-// it saw none, so possibly stale), then again on the stored value whenever
-// the two differ, and commits only a result computed from the stored value.
+// A database instance whose tree this process holds: the in-memory test
+// double, and the local store when given a TreeStore. With a store, the copy
+// is checked against the stored version before every read and reloaded when
+// another process committed; every write and transaction commit runs inside
+// one store transaction on the freshest tree. Writes are durable before they
+// return; reads and transaction outcomes are delivered on the worker pool.
+// A transaction first runs its handler on the value this instance last saw at
+// the path (null if it saw none, so possibly stale), then again on the stored
+// value whenever the two differ, and commits only a result computed from the
+// stored value.
 class TreeDatabaseInstance : public DatabaseInstance {
 public:
-    // Stores the whole tree; false when it could not (it is tried again with
-    // the next write, and the tree stays in memory meanwhile).
-    using Persist = std::function<bool(const nlohmann::json& tree)>;
-
-    TreeDatabaseInstance(std::string url, nlohmann::json tree, Persist persist = {});
+    TreeDatabaseInstance(std::string url, nlohmann::json tree, std::shared_ptr<TreeStore> store = nullptr);
     ~TreeDatabaseInstance() override;
 
     const std::string& Url() const override { return m_Url; }
@@ -32,22 +35,36 @@ public:
     void Update(const std::string& path, nlohmann::json children) override;
     void Remove(const std::string& path) override;
     void RunTransaction(const std::string& path, TransactionHandler handler, TransactionCallback done = {}) override;
+    // Also tries once more to store writes the store refused; false while any remain.
     bool Flush(std::chrono::milliseconds timeout) override;
 
     static constexpr int kMaxAttempts = 25;
 
 private:
-    void Write(const std::string& path, const std::function<void(nlohmann::json&)>& change);
-    void WriteLocked(const std::string& path, const std::function<void(nlohmann::json&)>& change);
+    using Change = std::function<void(nlohmann::json& tree)>;
+
+    void Write(const std::string& path, Change change);
+    // An empty change only stores what the store refused before.
+    void WriteLocked(const std::string& path, Change change);
+    // Brings the copy up to the stored tree (plus writes not yet stored).
+    void RefreshLocked();
+    void Adopt(nlohmann::json tree, std::int64_t version);
+    void Apply(const Change& change);
+    void NoteSeenLocked(const std::string& changedPath);
+    void NoteSaved(bool saved, const std::string& error);
     void Deliver(std::function<void()> fn);
     void Transact(const std::string& path, const TransactionHandler& handler, const TransactionCallback& done);
 
     const std::string m_Url;
-    const Persist m_Persist;
+    const std::shared_ptr<TreeStore> m_Store;
     std::mutex m_Mutex;
     nlohmann::json m_Tree;
+    std::int64_t m_Version = -1;  // of the stored tree under m_Tree; -1 when unknown
     std::map<std::string, nlohmann::json> m_LastSeen;
-    bool m_Unsaved = false;
+    // Writes the store refused, in order: kept on top of every reload and
+    // stored with the next write that gets through.
+    std::vector<Change> m_Unsaved;
+    bool m_UnsavedLogged = false;
 
     std::mutex m_PendingMutex;
     std::condition_variable m_PendingDone;

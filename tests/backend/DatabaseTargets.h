@@ -30,14 +30,21 @@ private:
     services::backend::MemoryDatabaseService m_Service;
 };
 
+// The other client is a second service on the same data folder, as another
+// process of the same player would open it.
 class LocalHarness : public DatabaseHarness {
 public:
-    LocalHarness() : m_Dir(FreshTempDir("local-db")) { Restart(); }
+    LocalHarness() : m_Dir(FreshTempDir("local-db")) {
+        Restart();
+        m_Other = std::make_unique<services::backend::LocalDatabaseService>(m_Dir);
+    }
     ~LocalHarness() override {
         m_Service.reset();
+        m_Other.reset();
         std::filesystem::remove_all(m_Dir);
     }
     services::backend::DatabaseService& Service() override { return *m_Service; }
+    services::backend::DatabaseService& OtherClient() override { return *m_Other; }
     std::string Url(const std::string& prefix) override { return "https://lucha-test.example/" + prefix; }
     bool Restart() override {
         m_Service.reset();
@@ -48,6 +55,7 @@ public:
 private:
     std::filesystem::path m_Dir;
     std::unique_ptr<services::backend::LocalDatabaseService> m_Service;
+    std::unique_ptr<services::backend::LocalDatabaseService> m_Other;
 };
 
 // Two rest clients (separate outboxes, as two devices) of one server.

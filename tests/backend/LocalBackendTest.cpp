@@ -198,6 +198,63 @@ TEST(LocalDatabase, ADamagedTreeIsSetAsideAndAnUnwritableStoreKeepsDataInMemory)
     std::filesystem::remove_all(dir);
 }
 
+TEST(LocalDatabase, AFileFromBeforeVersionsIsReadAndThenKeptInStepBetweenClients) {
+    const auto dir = FreshTempDir("local-db-old");
+    {
+        engine::SqlDatabase db;
+        std::string error;
+        ASSERT_TRUE(db.Open(dir / LocalDatabaseService::kFileName, error));
+        db.Execute("CREATE TABLE trees (url TEXT PRIMARY KEY, tree TEXT NOT NULL)");
+        db.Execute(R"(INSERT INTO trees VALUES ('http://127.0.0.1:9000/main', '{"users_data":{"u1":{"user_id":"u1"}}}'))");
+    }
+    LocalDatabaseService first(dir);
+    LocalDatabaseService second(dir);
+    auto a = first.Instance("http://127.0.0.1:9000/main");
+    auto b = second.Instance("http://127.0.0.1:9000/main");
+    EXPECT_EQ(ReadNow(*a, "users_data/u1/user_id").value, "u1");
+    b->Set("users_data/u1/username", "Ana");
+    EXPECT_EQ(ReadNow(*a, "users_data/u1").value, (nlohmann::json{{"user_id", "u1"}, {"username", "Ana"}}));
+    std::filesystem::remove_all(dir);
+}
+
+// Another process holding the write lock past the busy timeout.
+TEST(LocalDatabase, AWriteTheLockedStoreRefusesIsKeptAndStoredWithTheNextOne) {
+    const auto dir = FreshTempDir("local-db-locked");
+    LocalDatabaseService service(dir, std::chrono::milliseconds(50));
+    auto db = service.Instance("http://127.0.0.1:9000/main");
+    db->Set("kept", 1);
+    engine::SqlDatabase blocker;
+    std::string error;
+    ASSERT_TRUE(blocker.Open(dir / LocalDatabaseService::kFileName, error)) << error;
+    {
+        engine::LogCapture log;
+        ASSERT_TRUE(blocker.Execute("BEGIN IMMEDIATE"));
+        db->Set("a", 1);
+        db->Update("", {{"b", 2}});
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "could not save a change"));
+        EXPECT_EQ(ReadNow(*db, "").value, (nlohmann::json{{"kept", 1}, {"a", 1}, {"b", 2}}));  // this process sees its writes
+        // A transaction cannot commit without the lock: it says so, and changes nothing.
+        const auto t = TransactNow(*db, "kept", [](const nlohmann::json&) { return nlohmann::json(5); });
+        EXPECT_FALSE(t.committed);
+        EXPECT_NE(t.error.find("store unavailable"), std::string::npos) << t.error;
+        EXPECT_FALSE(db->Flush(std::chrono::seconds(5)));
+        ASSERT_TRUE(blocker.Execute("ROLLBACK"));
+    }
+    // Another client's write meanwhile is kept too.
+    {
+        LocalDatabaseService other(dir);
+        other.Instance("http://127.0.0.1:9000/main")->Set("c", 3);
+    }
+    engine::LogCapture log;
+    db->Set("d", 4);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "writable again"));
+    LocalDatabaseService fresh(dir);
+    EXPECT_EQ(ReadNow(*fresh.Instance("http://127.0.0.1:9000/main"), "").value,
+              (nlohmann::json{{"kept", 1}, {"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}));
+    EXPECT_TRUE(db->Flush(std::chrono::seconds(5)));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(BackendServices, TheConfigurationChoosesEachImplementation) {
     const auto dir = FreshTempDir("backend-factory");
     EXPECT_NE(dynamic_cast<LocalAuthService*>(BackendServices::CreateAuthService(nlohmann::json::object(), dir).get()), nullptr);

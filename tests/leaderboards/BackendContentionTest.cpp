@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "game/leaderboards/LeaderboardSubmission.h"
 #include "game/leaderboards/UserRegistry.h"
 #include "services/backend/LocalDatabaseService.h"
@@ -116,6 +117,7 @@ TEST(LeaderboardContentionChild, Submits) {
     int writer = 0;
     in >> kind >> url >> dir >> writer >> go;
     while (!std::filesystem::exists(go)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    engine::LogCapture log;
     std::vector<int> attempts;
     if (kind == "local") {
         services::backend::LocalDatabaseService db(dir);
@@ -125,6 +127,9 @@ TEST(LeaderboardContentionChild, Submits) {
         attempts = SubmitAll(db, url, writer);
         db.WaitUntilSent(std::chrono::seconds(20));
     }
+    // The parent fails on these: a store that would not open hides its writes.
+    for (const engine::LogLine& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) std::printf("ERROR LOGGED: %s\n", line.text.c_str());
     std::printf("ATTEMPTS");
     for (int a : attempts) std::printf(" %d", a);
     std::printf("\n");
@@ -156,6 +161,9 @@ std::vector<int> RunChildren(const std::string& kind, const std::string& url, co
         const auto at = o.find("ATTEMPTS");
         EXPECT_NE(at, std::string::npos) << o;
         EXPECT_EQ(o.find("TRANSACTION FAILED"), std::string::npos) << o;
+        if (kind == "local") {
+            EXPECT_EQ(o.find("ERROR LOGGED"), std::string::npos) << o;
+        }
         if (at == std::string::npos) continue;
         std::istringstream in(o.substr(at + 8, o.find('\n', at) - at - 8));
         for (int a; in >> a;) attempts.push_back(a);
@@ -227,10 +235,8 @@ TEST(LeaderboardBackendContention, RestFromProcesses) {
     std::filesystem::remove_all(dir);
 }
 
-// Off until the local store shares one tree between processes: today each
-// process keeps its own copy of cloud.db's tree and the last to write wins,
-// so boards written by several processes at once lose entries.
-TEST(LeaderboardBackendContention, DISABLED_LocalFromProcesses) {
+// Every child opens the same data folder, so they share one cloud.db.
+TEST(LeaderboardBackendContention, LocalFromProcesses) {
     const std::filesystem::path dir = testsupport::FreshTempDir("lb-local-proc");
     const std::vector<int> attempts = RunChildren("local", "https://kesto-1.lb.test", dir);
     Report("local_processes", attempts);

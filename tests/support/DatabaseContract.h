@@ -115,6 +115,24 @@ TEST_P(DatabaseContract, InstancesByUrlAreSeparateTreesAndTheSameUrlIsTheSameIns
     EXPECT_EQ(Read(*main, "users_scores/u1/score"), "x");
 }
 
+TEST_P(DatabaseContract, EachClientSeesTheOthersWritesAndKeepsItsOwn) {
+    auto other = harness->OtherClient().Instance(harness->Url("main"));
+    ASSERT_TRUE(other);
+    main->Set("users_data/u1", {{"user_id", "u1"}, {"username", "Ana"}});
+    EXPECT_EQ(Read(*other, "users_data/u1/username"), "Ana");
+    // Writes to neighbouring paths from both sides: neither undoes the other.
+    other->Update("users_data/u1", {{"picture", "p"}});
+    other->Set("users_data/u2/user_id", "u2");
+    main->Set("users_scores/u1/score", "s");
+    main->Update("users_data/u1", {{"username", "Beto"}});
+    const nlohmann::json expected = {{"u1", {{"user_id", "u1"}, {"username", "Beto"}, {"picture", "p"}}}, {"u2", {{"user_id", "u2"}}}};
+    EXPECT_EQ(Read(*main, "users_data"), expected);
+    EXPECT_EQ(Read(*other, "users_data"), expected);
+    EXPECT_EQ(Read(*other, "users_scores/u1/score"), "s");
+    other->Remove("users_data/u2");
+    EXPECT_EQ(Read(*main, "users_data/u2"), nullptr);
+}
+
 TEST_P(DatabaseContract, BadKeysAndUrlsAreRefusedWithALoggedErrorAndStoreNothing) {
     engine::LogCapture log;
     const std::vector<std::string> bad = {"users_data/a.b", "users_data/a$", "x#y", "a[0]", "b]", "a//b", "/lead", "trail/",
