@@ -26,10 +26,17 @@ void BM_LocalDatabaseProfileWrite(benchmark::State& state) {
     {
         services::backend::LocalDatabaseService service(dir);
         auto db = service.Instance("http://127.0.0.1:9000/main");
-        for (int i = 0; i < state.range(0); ++i)
-            db->Set("users_data/u" + std::to_string(i), {{"user_id", "u" + std::to_string(i)}, {"username", "Player"}, {"picture", ""}});
+        // Numbers named first: GCC 12 at -O3 reports a false -Wrestrict on
+        // "literal" + std::to_string(...).
+        for (int i = 0; i < state.range(0); ++i) {
+            const std::string num = std::to_string(i);
+            db->Set("users_data/u" + num, {{"user_id", "u" + num}, {"username", "Player"}, {"picture", ""}});
+        }
         int n = 0;
-        for (auto _ : state) db->Update("users_data/u0", {{"username", "Ana" + std::to_string(++n)}});
+        for (auto _ : state) {
+            const std::string num = std::to_string(++n);
+            db->Update("users_data/u0", {{"username", "Ana" + num}});
+        }
     }
     std::filesystem::remove_all(dir);
 }

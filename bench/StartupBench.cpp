@@ -5,14 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,28 @@ RunResult RunGame(const std::string& scene, const char* gameSeconds) {
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            r.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // Not the child's ru_maxrss: a spawned child starts on this process's
+        // memory, and the kernel keeps that high-water mark across exec, so
+        // it would report the benchmark's own size. The game's VmHWM (of its
+        // own address space) is read until it exits; the peak comes at a
+        // scene's start, long before the exit.
+        const std::string status = "/proc/" + std::to_string(pid) + "/status";
+        long peakKb = 0;
+        for (;;) {
+            int code = 0;
+            const pid_t done = waitpid(pid, &code, WNOHANG);
+            if (done == pid) {
+                r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                r.status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+                break;
+            }
+            if (done < 0) break;
+            if (std::ifstream in(status); in)
+                for (std::string line; std::getline(in, line);)
+                    if (line.rfind("VmHWM:", 0) == 0) peakKb = std::max(peakKb, std::atol(line.c_str() + 6));
+            usleep(500);
         }
+        r.peakMegabytes = static_cast<double>(peakKb) / 1024.0;
     }
     posix_spawn_file_actions_destroy(&actions);
     std::error_code ec;

@@ -144,6 +144,18 @@ void Texture::ReleasePixels() {
     }
 }
 
+bool Texture::resident() const {
+    return !m_Pixels.empty() || (m_Levels[0].native && m_Levels[0].generation == RenderDevice::generation());
+}
+
+void Texture::DropUploadedPixels() const {
+    const Level& full = m_Levels[0];
+    if (m_File.empty() || m_Pixels.empty() || !full.native || full.dirty ||
+        full.generation != RenderDevice::generation())
+        return;
+    std::vector<std::uint8_t>().swap(m_Pixels);
+}
+
 void Texture::MarkUsedByActiveScene() const { m_LastSceneUse = SceneManager::GetActiveScene().handle; }
 
 TexturePtr Texture::SoftCircle(int size) {
@@ -253,8 +265,13 @@ void Texture::BuildLevel(int level) const {
 }
 
 void* Texture::NativeHandle(int level) const {
-    if (m_Pixels.empty() && !EnsureResident()) return nullptr;
     level = std::clamp(level, 0, levelCount() - 1);
+    if (const Level& ready = m_Levels[level];
+        ready.native && !ready.dirty && ready.generation == RenderDevice::generation())
+        return ready.native;
+    // Level 0 uploads m_Pixels; a half-size level is made from them unless level 1 exists.
+    const bool needsPixels = level == 0 || m_Levels[1].pixels.empty();
+    if (needsPixels && m_Pixels.empty() && !EnsureResident()) return nullptr;
     const unsigned gen = RenderDevice::generation();
     auto* renderer = static_cast<SDL_Renderer*>(RenderDevice::NativeRenderer());
     if (!renderer) return nullptr;
@@ -287,6 +304,7 @@ void* Texture::NativeHandle(int level) const {
         SDL_UpdateTexture(static_cast<SDL_Texture*>(l.native), nullptr, px, w * 4);
         l.dirty = false;
     }
+    DropUploadedPixels();
     return l.native;
 }
 

@@ -11,7 +11,8 @@ class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
 
 // An RGBA image the renderer can draw. The pixels stay in memory so the GPU copy
-// can be made again for whichever render device is current (window, offscreen).
+// can be made again for whichever render device is current (window, offscreen);
+// a file-backed page frees them once uploaded and decodes its file again.
 class Texture {
 public:
     enum class Filter : std::uint8_t { Point, Bilinear };
@@ -46,12 +47,16 @@ public:
     // Replaces the image (any size); the GPU copy is refreshed on next use.
     void SetPixels(int width, int height, const std::uint8_t* rgba);
 
-    // File-backed pages. Decode may run on a worker thread while no other
+    // File-backed pages. Once the full-size copy is on the device the pixels
+    // are freed (the file holds them); a device change, a half-size level
+    // not built yet or pixels() decodes the file again.
+    // Decode may run on a worker thread while no other
     // thread touches this texture; a failure is kept (error() names the file)
     // and not retried, and the page then draws nothing.
     bool fileBacked() const { return !m_File.empty(); }
     const std::filesystem::path& file() const { return m_File; }
-    bool resident() const { return !m_Pixels.empty(); }
+    // Its pixels are in memory or its full-size copy is on the current device.
+    bool resident() const;
     bool failed() const { return m_Failed; }
     const std::string& error() const { return m_Error; }
     bool Decode() const;
@@ -61,6 +66,9 @@ public:
     // Frees the pixels, half-size copies and device copies of a file-backed
     // page; the next use decodes it again.
     void ReleasePixels();
+    // A file-backed page whose full size is on the device needs no pixels
+    // in memory: frees them (no-op otherwise).
+    void DropUploadedPixels() const;
     // The scene (SceneManager handle) that last asked for or drew this page.
     int lastSceneUse() const { return m_LastSceneUse; }
     void MarkUsedByActiveScene() const;

@@ -11,9 +11,10 @@ namespace {
 
 void LogList(const char* title, const std::vector<UserRegistry>& list) {
     engine::Log::Info(title);
-    for (size_t i = 0; i < list.size(); ++i)
-        engine::Log::Info("[" + std::to_string(i) + "] UserID: " + list[i].m_UserID +
-                          " Score: " + std::to_string(list[i].m_Score));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string index = std::to_string(i);
+        engine::Log::Info("[" + index + "] UserID: " + list[i].m_UserID + " Score: " + std::to_string(list[i].m_Score));
+    }
 }
 
 std::string Outcome(const char* what, int score, size_t count) {

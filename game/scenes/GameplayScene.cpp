@@ -30,6 +30,7 @@
 #include "game/flow/LoadingDimmer.h"
 #include "game/flow/SceneSelector.h"
 #include "game/foundation/LanguageManager.h"
+#include "game/leaderboards/RankingArt.h"
 #include "game/presentation/Fx_Manager.h"
 #include "game/presentation/GlobalResources.h"
 #include "game/scenes/GameplayBuild.h"
@@ -217,6 +218,10 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
         const int world = std::clamp(selector ? selector->m_CampaignID : 0, 0, 4);
         const bool spanish = LanguageManager::IsAlive() &&
                              LanguageManager::Instance()->SelectedLang == LanguageManager::Lang::Español;
+        // The ranking's default picture is cut once per process from the
+        // campaign page, decoded for it alone: before this scene's pages, so
+        // the two do not sit in memory together.
+        RankingArt::DefaultPicture();
         gr->RequirePages({"board", "hud", "ui", "fx", "places"}, world, true, spanish ? "spa" : "eng");
     }
     // Name lookups below (backdrop, tutorial hand) need the tables built now.

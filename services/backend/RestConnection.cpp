@@ -37,14 +37,24 @@ std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std
     std::string url = instanceUrl;
     const auto keys = JsonTree::Split(path);
     if (keys.empty()) url += "/";
-    for (const auto& key : keys) url += "/" + engine::HttpClient::Escape(key);
+    for (const auto& key : keys) {
+        url += '/';
+        url += engine::HttpClient::Escape(key);
+    }
     url += ".json";
     std::string q = query;
     if (m_Auth && m_Auth->CurrentUser()) {
         const std::string token = m_Auth->IdToken();
-        if (!token.empty()) q += (q.empty() ? "" : "&") + std::string("auth=") + engine::HttpClient::Escape(token);
+        if (!token.empty()) {
+            if (!q.empty()) q += '&';
+            q += "auth=";
+            q += engine::HttpClient::Escape(token);
+        }
     }
-    if (!q.empty()) url += "?" + q;
+    if (!q.empty()) {
+        url += '?';
+        url += q;
+    }
     return url;
 }
 

@@ -17,8 +17,16 @@ TEST(EventTest, InvokesHandlersInOrderUntilRemoved) {
     Event<int, const std::string&> ev;
     Strings log;
     EXPECT_FALSE(ev.HasSubscribers());
-    EventHandle a = ev.Add([&](int n, const std::string& s) { log.push_back("a" + std::to_string(n) + s); });
-    EventHandle b = ev.Add([&](int n, const std::string& s) { log.push_back("b" + std::to_string(n) + s); });
+    // The number is named first: GCC 12 at -O3 reports a false -Wrestrict on
+    // "literal" + std::to_string(...).
+    EventHandle a = ev.Add([&](int n, const std::string& s) {
+        const std::string num = std::to_string(n);
+        log.push_back("a" + num + s);
+    });
+    EventHandle b = ev.Add([&](int n, const std::string& s) {
+        const std::string num = std::to_string(n);
+        log.push_back("b" + num + s);
+    });
     EXPECT_NE(a, b);
     EXPECT_TRUE(ev.HasSubscribers());
     ev.Invoke(1, "x");
@@ -69,7 +77,11 @@ TEST(EventTest, HandlersAddedDuringInvokeRunFromTheNextInvoke) {
     // afterwards: the handler list must not move the running handler (a
     // small closure like this one lives inside the list itself).
     ev.Add([&ev, &log] {
-        for (int i = 0; i < 20; ++i) ev.Add([&log, i] { log.push_back("n" + std::to_string(i)); });
+        for (int i = 0; i < 20; ++i)
+            ev.Add([&log, i] {
+                const std::string num = std::to_string(i);
+                log.push_back("n" + num);
+            });
         log.push_back("adder");
     });
     ev.Invoke();

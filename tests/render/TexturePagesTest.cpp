@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
 #include "engine/render/PackedImage.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
@@ -101,6 +102,32 @@ TEST_F(PagedAtlas, PagesDecodeWhenAskedForAndGoAtTheSceneChange) {
     EXPECT_TRUE(img.Is(W / 2, H / 2, 0, 255, 0));
     EXPECT_TRUE(atlas->pages()[1]->resident());
     EXPECT_TRUE(cap.Contains(LogLevel::Info, "p1.ltx"));
+    EXPECT_EQ(Errors(cap), 0);
+}
+
+// A page on the device keeps no pixels of its own; what needs them later (a
+// half-size copy, a read) decodes the file again and draws the same.
+TEST_F(PagedAtlas, APageOnTheDeviceFreesItsPixelsAndDecodesAgainWhenNeeded) {
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "a.json");
+    ASSERT_TRUE(atlas);
+    Camera* cam = nullptr;
+    LoadSceneNow(*rt, "PagesUploaded", [&] {
+        TexturePages::Require(atlas->PagesFor(1));
+        cam = MakeCamera({0, 0, 0, 1});
+        GameObject::Create("S")->AddComponent<SpriteRenderer>()->SetSprite(atlas->Find("w1"));
+    });
+    EXPECT_TRUE(Render().Is(W / 2, H / 2, 0, 255, 0));
+    const TexturePtr& page = atlas->pages()[1];
+    EXPECT_TRUE(page->resident()) << "on the device counts as resident";
+
+    LogCapture cap;
+    EXPECT_TRUE(Render().Is(W / 2, H / 2, 0, 255, 0));
+    EXPECT_FALSE(cap.Contains(LogLevel::Info, "p1.ltx")) << "drawn again from the device copy, not decoded";
+
+    cam->orthographicSize = 10;  // the sprite at half size: its half-size copy is made now
+    EXPECT_TRUE(Render().Is(W / 2, H / 2, 0, 255, 0));
+    EXPECT_TRUE(cap.Contains(LogLevel::Info, "p1.ltx")) << "the freed pixels must be decoded again";
+    EXPECT_EQ(page->pixels()[1], 255);
     EXPECT_EQ(Errors(cap), 0);
 }
 
