@@ -110,9 +110,9 @@ void Report(const char* what, const std::vector<int>& attempts) {
 // A child process: LB_CHILD = "<kind> <url> <dir> <writer> <go file>".
 // Waits for the go file, submits, prints its attempts.
 TEST(LeaderboardContentionChild, Submits) {
-    const char* spec = std::getenv("LB_CHILD");
-    if (!spec) GTEST_SKIP() << "run by the process contention tests";
-    std::istringstream in(spec);
+    const char* job = std::getenv("LB_CHILD");
+    if (!job) GTEST_SKIP() << "run by the process contention tests";
+    std::istringstream in(job);
     std::string kind, url, dir, go;
     int writer = 0;
     in >> kind >> url >> dir >> writer >> go;
