@@ -20,6 +20,7 @@ Runtime::Runtime() {
         g_Current = this;
         // Work posted for an earlier world must not run in this one.
         MainThreadQueue::Clear();
+        PlayerPrefs::SetFrameDriven(true);
     }
     SceneManager::state().active = Scene{};
     SceneManager::state().hasPending = false;
@@ -39,6 +40,9 @@ Runtime::~Runtime() {
     SceneManager::state().hasPending = false;
     if (g_Current == this) {
         g_Current = nullptr;
+        // Writes made after the last frame: handed over now, then by the writer's timer.
+        PlayerPrefs::Commit();
+        PlayerPrefs::SetFrameDriven(false);
         // What outlives a world only by being global goes with it: the scene
         // builders, the driver's sections and commands (they capture this
         // world's objects) and continuations posted for it.

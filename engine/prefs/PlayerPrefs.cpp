@@ -1,5 +1,6 @@
 #include "engine/prefs/PlayerPrefs.h"
 
+#include <deque>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -284,6 +285,17 @@ struct Store {
     // Bumped under cacheMutex; read without it for the once-a-frame check.
     std::atomic<std::uint64_t> changeSeq{0};
     std::atomic<std::uint64_t> handedSeq{0};  // changes handed to the writer
+    std::atomic<bool> frameDriven{false};      // a frame loop calls Commit
+    // Under cacheMutex: the cache's state of the changed keys at each hand-over,
+    // oldest first. Taken when handed, so a writer that wakes late never picks
+    // up half of the next frame's writes.
+    struct Batch {
+        std::vector<Row> rows;
+        KeySet keys;
+        bool wipe = false;
+        std::uint64_t seq = 0;
+    };
+    std::deque<Batch> batches;
 
     // Under writeMutex only.
     sqlite3* db = nullptr;
@@ -344,6 +356,28 @@ struct Store {
         return true;
     }
 
+    // Under cacheMutex: everything changed so far becomes one batch.
+    void TakeBatch() {
+        handedSeq.store(changeSeq.load());
+        if (dirty.empty() && !pendingWipe) return;
+        Batch b;
+        b.wipe = pendingWipe;
+        b.seq = changeSeq.load();
+        if (b.wipe) {
+            b.rows.reserve(cache.size());
+            for (const auto& [k, v] : cache) b.rows.push_back({k, v});
+        } else {
+            b.rows.reserve(dirty.size());
+            for (const std::string& k : dirty) {
+                auto it = cache.find(k);
+                b.rows.push_back({k, it == cache.end() ? std::nullopt : std::optional<Value>(it->second)});
+            }
+        }
+        b.keys.swap(dirty);
+        pendingWipe = false;
+        batches.push_back(std::move(b));
+    }
+
     // The writer thread: commits what it is handed, one transaction a batch.
     void WriterLoop() {
         std::unique_lock lock(cacheMutex);
@@ -351,41 +385,28 @@ struct Store {
             // Writes made away from a frame loop (tools, workers) are handed
             // over by the timeout; a failing disk is retried only on a new write.
             const bool handed = wake.wait_for(lock, std::chrono::milliseconds(50), [&] {
-                return stopWriter || handedSeq.load() > doneSeq;
+                return stopWriter || !batches.empty();
             });
-            if (!handed && (dirty.empty() && !pendingWipe)) continue;
-            if (!handed && writeFailing.load()) continue;
-            if (!handed) handedSeq.store(changeSeq.load());
-            if (handedSeq.load() <= doneSeq && stopWriter) return;
-            const std::uint64_t target = changeSeq.load();
-            const bool wipe = pendingWipe;
-            std::vector<Row> rows;
-            if (wipe) {
-                rows.reserve(cache.size());
-                for (const auto& [k, v] : cache) rows.push_back({k, v});
-            } else {
-                rows.reserve(dirty.size());
-                for (const std::string& k : dirty) {
-                    auto it = cache.find(k);
-                    rows.push_back({k, it == cache.end() ? std::nullopt : std::optional<Value>(it->second)});
-                }
+            if (!handed && !frameDriven.load() && !writeFailing.load()) TakeBatch();
+            if (batches.empty()) {
+                if (stopWriter) return;
+                continue;
             }
-            KeySet batch;
-            batch.swap(dirty);
-            pendingWipe = false;
+            Batch b = std::move(batches.front());
+            batches.pop_front();
             lock.unlock();
             bool ok;
             {
                 std::lock_guard write(writeMutex);
-                ok = Commit(rows, wipe);
+                ok = Commit(b.rows, b.wipe);
             }
             lock.lock();
             if (!ok) {
                 // Keys changed again meanwhile are already dirty; the rest return.
-                dirty.merge(batch);
-                pendingWipe = pendingWipe || wipe;
+                dirty.merge(b.keys);
+                pendingWipe = pendingWipe || b.wipe;
             }
-            doneSeq = std::max(doneSeq, target);
+            doneSeq = std::max(doneSeq, b.seq);
             durable.notify_all();
         }
     }
@@ -402,23 +423,25 @@ struct Store {
     bool Flush() {
         std::unique_lock lock(cacheMutex);
         if (!writer.joinable()) return dirty.empty() && !pendingWipe;
-        const std::uint64_t target = changeSeq.load();
-        if (handedSeq.load() < target) handedSeq.store(target);
+        TakeBatch();
         wake.notify_one();
+        const std::uint64_t target = batches.empty() ? doneSeq : batches.back().seq;
         durable.wait(lock, [&] { return doneSeq >= target; });
-        return dirty.empty() && !pendingWipe;
+        return dirty.empty() && !pendingWipe && batches.empty();
     }
 
     void Hand() {
         if (handedSeq.load(std::memory_order_relaxed) == changeSeq.load(std::memory_order_relaxed)) return;
         std::lock_guard lock(cacheMutex);
-        handedSeq.store(changeSeq.load());
+        TakeBatch();
         wake.notify_one();
     }
 
     std::size_t UnsavedCount() {
         std::lock_guard lock(cacheMutex);
-        return dirty.size() + (pendingWipe ? 1 : 0);
+        std::size_t n = dirty.size() + (pendingWipe ? 1 : 0);
+        for (const Batch& b : batches) n += b.keys.size() + (b.wipe ? 1 : 0);
+        return n;
     }
 
     void StartWriter() {
@@ -440,7 +463,9 @@ struct Store {
         if (finished.joinable()) finished.join();
         std::lock_guard write(writeMutex);
         std::lock_guard lock(cacheMutex);
-        const std::size_t lost = dirty.size() + (pendingWipe ? 1 : 0);
+        std::size_t lost = dirty.size() + (pendingWipe ? 1 : 0);
+        for (const Batch& b : batches) lost += b.keys.size() + (b.wipe ? 1 : 0);
+        batches.clear();
         if (db && lost > 0)
             Log::Error("PlayerPrefs: " + std::to_string(lost) + " preferences could not be saved to " + Describe(path));
         Detach();
@@ -547,6 +572,8 @@ void PlayerPrefs::DeleteAll() {
 }
 
 void PlayerPrefs::Commit() { S().Hand(); }
+
+void PlayerPrefs::SetFrameDriven(bool driven) { S().frameDriven.store(driven); }
 
 bool PlayerPrefs::Flush() { return S().Flush(); }
 

@@ -59,6 +59,10 @@ public:
     // Hands the writes made so far to the writer thread (once a frame);
     // costs an atomic read when nothing was written.
     static void Commit();
+    // While a frame loop runs it hands the writes over at each frame's end,
+    // and the writer's own timed hand-over (for writes made with no frame
+    // loop) is off, so a slow frame's writes are never split in two.
+    static void SetFrameDriven(bool driven);
     // Commits everything written so far and waits for the disk; true when
     // nothing is left unsaved.
     static bool Flush();
