@@ -109,9 +109,7 @@ void Report(const char* what, const std::vector<int>& attempts) {
 
 // A child process: LB_CHILD = "<kind> <url> <dir> <writer> <go file>".
 // Waits for the go file, submits, prints its attempts.
-TEST(LeaderboardContentionChild, Submits) {
-    const char* job = std::getenv("LB_CHILD");
-    if (!job) GTEST_SKIP() << "run by the process contention tests";
+void RunContentionChild(const char* job) {
     std::istringstream in(job);
     std::string kind, url, dir, go;
     int writer = 0;
@@ -134,6 +132,24 @@ TEST(LeaderboardContentionChild, Submits) {
     for (int a : attempts) std::printf(" %d", a);
     std::printf("\n");
 }
+
+// The child's entry point exists only in a child: a plain run of this binary
+// (and the test listing) has no such test, so nothing here can be skipped.
+[[maybe_unused]] const bool g_ChildRegistered = [] {
+    const char* job = std::getenv("LB_CHILD");
+    if (!job) return false;
+    const std::string copy = job;
+    testing::RegisterTest("LeaderboardContentionChild", "Submits", nullptr, nullptr, __FILE__, __LINE__,
+                          [copy]() -> testing::Test* {
+                              struct Child : testing::Test {
+                                  explicit Child(std::string j) : m_Job(std::move(j)) {}
+                                  void TestBody() override { RunContentionChild(m_Job.c_str()); }
+                                  std::string m_Job;
+                              };
+                              return new Child(copy);
+                          });
+    return true;
+}();
 
 // Runs kWriters children at once; their attempts, in one list.
 std::vector<int> RunChildren(const std::string& kind, const std::string& url, const std::filesystem::path& dir) {
