@@ -88,7 +88,8 @@ bool AudioDevice::Open() {
         Log::Warning("Audio: no output device could be opened; the game goes on silent");
         return false;
     }
-    return StartContext(nullptr);
+    const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    return StartContext(attrs);
 }
 
 bool AudioDevice::OpenLoopback(int frequency) {
@@ -96,7 +97,8 @@ bool AudioDevice::OpenLoopback(int frequency) {
     if (s.tried) return false;
     s.tried = true;
     s.device = alcLoopbackOpenDeviceSOFT(nullptr);
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, frequency, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, frequency,
+                            ALC_MAX_AUXILIARY_SENDS, 0, 0};
     if (!s.device || alcIsRenderFormatSupportedSOFT(s.device, frequency, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) != ALC_TRUE) {
         if (s.device) alcCloseDevice(s.device);
         s.device = nullptr;
@@ -116,6 +118,8 @@ bool AudioDevice::Render(std::span<float> stereo) {
     return true;
 }
 
+// Every attribute list asks for no effect sends: the game uses no reverb or
+// other effects, and the library reserves each of its voices' sends up front.
 bool AudioDevice::StartContext(const int* attributes) {
     DeviceState& s = State();
     s.context = alcCreateContext(s.device, attributes);

@@ -24,16 +24,26 @@ struct RectF {
 // A named region of a texture. Sprites belong to their atlas and stay valid
 // as long as it does; atlases loaded through SpriteAtlas::LoadCached live for
 // the whole process.
+// A trimmed sprite is stored without the clear pixels round its art: `rect`
+// holds what is left and `trim` how much was cut off each side, so size,
+// pivot and placement stay those of the whole sprite. Sprite renderers and
+// simple UI images honour the trim; sliced and filled images and particles
+// draw the stored rect (the art generator trims none of theirs).
 struct Sprite {
     TexturePtr texture;
     RectInt rect;                   // region in the texture
-    Vector2 pivot{0.5f, 0.5f};      // normalised within rect, (0,0) = bottom-left
+    Vector2 pivot{0.5f, 0.5f};      // normalised within the whole sprite, (0,0) = bottom-left
     float pixelsPerUnit = 100;
     std::array<float, 4> border{};  // nine-slice insets in pixels: left, bottom, right, top
+    std::array<float, 4> trim{};    // clear pixels cut off: left, bottom, right, top
     std::string name;
 
-    // Size in world units.
-    Vector2 worldSize() const { return {rect.w / pixelsPerUnit, rect.h / pixelsPerUnit}; }
+    // The whole sprite's size in pixels, trimmed parts included.
+    float fullWidth() const { return static_cast<float>(rect.w) + trim[0] + trim[2]; }
+    float fullHeight() const { return static_cast<float>(rect.h) + trim[1] + trim[3]; }
+    bool trimmed() const { return trim[0] > 0 || trim[1] > 0 || trim[2] > 0 || trim[3] > 0; }
+    // Size of the whole sprite in world units.
+    Vector2 worldSize() const { return {fullWidth() / pixelsPerUnit, fullHeight() / pixelsPerUnit}; }
     // Texture coordinates of the region (u0,v0 top-left .. u1,v1 bottom-right).
     float u0() const { return texture ? float(rect.x) / texture->width() : 0.f; }
     float v0() const { return texture ? float(rect.y) / texture->height() : 0.f; }

@@ -1,5 +1,7 @@
 #include "engine/render/SpriteAtlas.h"
 
+#include <algorithm>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -177,7 +179,9 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
         float pivot[2] = {s.pivot.x, s.pivot.y};
         if (!ReadInt(e, "x", s.rect.x) || !ReadInt(e, "y", s.rect.y) || !ReadInt(e, "w", s.rect.w) ||
             !ReadInt(e, "h", s.rect.h) || !ReadFloats(e, "pivot", pivot, 2) ||
-            !ReadFloats(e, "border", s.border.data(), s.border.size())) {
+            !ReadFloats(e, "border", s.border.data(), s.border.size()) ||
+            !ReadFloats(e, "trim", s.trim.data(), s.trim.size()) ||
+            std::any_of(s.trim.begin(), s.trim.end(), [](float v) { return !(v >= 0 && v <= 16384); })) {
             Log::Error("Sprite \"" + s.name + "\" in " + json.string() + " is malformed; skipped");
             continue;
         }

@@ -9,9 +9,15 @@ namespace engine {
 
 bool SpriteRenderer::WorldCorners(Vector2 out[4]) const {
     if (!m_Sprite || m_Sprite->pixelsPerUnit <= 0) return false;
-    const Vector2 size = m_Sprite->worldSize();
-    const float l = -m_Sprite->pivot.x * size.x, r = l + size.x;
-    const float b = -m_Sprite->pivot.y * size.y, t = b + size.y;
+    // The whole sprite about its pivot, less what was trimmed; a flip mirrors
+    // the drawn part within the whole sprite, as if nothing had been cut.
+    const Sprite& s = *m_Sprite;
+    const float ppu = s.pixelsPerUnit, fw = s.fullWidth(), fh = s.fullHeight();
+    const float left = -s.pivot.x * fw, bottom = -s.pivot.y * fh;
+    const float cutL = m_FlipX ? s.trim[2] : s.trim[0], cutR = m_FlipX ? s.trim[0] : s.trim[2];
+    const float cutB = m_FlipY ? s.trim[3] : s.trim[1], cutT = m_FlipY ? s.trim[1] : s.trim[3];
+    const float l = (left + cutL) / ppu, r = (left + fw - cutR) / ppu;
+    const float b = (bottom + cutB) / ppu, t = (bottom + fh - cutT) / ppu;
     const Transform* tr = transform();
     out[0] = tr->TransformPoint({l, b, 0});
     out[1] = tr->TransformPoint({l, t, 0});

@@ -41,7 +41,7 @@ void Image::SetNativeSize() {
     float ppu = pixelsPerUnit();
     if (ppu <= 0) return;
     rt->SetAnchorMax(rt->anchorMin());
-    rt->SetSizeDelta({static_cast<float>(sprite->rect.w) / ppu, static_cast<float>(sprite->rect.h) / ppu});
+    rt->SetSizeDelta({sprite->fullWidth() / ppu, sprite->fullHeight() / ppu});
 }
 
 Rect Image::DrawingRect() const {
@@ -50,7 +50,7 @@ Rect Image::DrawingRect() const {
     if (!preserveAspect || !sprite || sprite->rect.w <= 0 || sprite->rect.h <= 0 || r.width <= 0 || r.height <= 0)
         return r;
     Vector2 pivot = rt->pivot();
-    float spriteRatio = static_cast<float>(sprite->rect.w) / static_cast<float>(sprite->rect.h);
+    float spriteRatio = sprite->fullWidth() / sprite->fullHeight();
     float rectRatio = r.width / r.height;
     if (spriteRatio > rectRatio) {
         float h = r.width / spriteRatio;
@@ -81,6 +81,12 @@ void Image::PopulateMesh(UIMesh& mesh, Color tint) {
 
 void Image::AddSimple(UIMesh& mesh, Color c, Rect r) const {
     UV uv = SpriteUV(sprite);
+    if (sprite && sprite->trimmed()) {
+        // The rect shows the whole sprite; the stored part takes its place in it.
+        const float kx = r.width / sprite->fullWidth(), ky = r.height / sprite->fullHeight();
+        r = {r.x + sprite->trim[0] * kx, r.y + sprite->trim[1] * ky, static_cast<float>(sprite->rect.w) * kx,
+             static_cast<float>(sprite->rect.h) * ky};
+    }
     mesh.AddRect(r, c, uv.u0, uv.v0, uv.u1, uv.v1);
 }
 

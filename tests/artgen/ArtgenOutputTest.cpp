@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -174,10 +175,6 @@ TEST_F(ArtgenOutput, EachWorldResourceHoldsItsFighterFrames) {
         ASSERT_TRUE(a.atlas) << a.path;
         for (const auto& name : artgen::CharacterSpriteNames(w))
             EXPECT_TRUE(a.atlas->Find(name)) << a.path << " lacks " << name;
-        // Frames share one size, so an image at native size does not jump.
-        std::set<std::pair<int, int>> sizes;
-        for (const Sprite* s : a.atlas->sprites()) sizes.emplace(s->rect.w, s->rect.h);
-        EXPECT_EQ(sizes.size(), 1u) << a.path;
     }
     // World 1 slimes the fighters; the hit prefixes differ per world.
     EXPECT_TRUE(s_Characters[1].atlas->Find("lumbo_orange_slimed_2"));
@@ -280,6 +277,9 @@ TEST_F(ArtgenOutput, SpriteEdgesAreAntialiased) {
 }
 
 TEST_F(ArtgenOutput, FightersFillTheirFrameOnOneSoleRowUncropped) {
+    // Frames are stored cut to their drawn pixels; the trim says where in
+    // the whole frame they lay, so the checks run in frame pixels.
+    constexpr int fw = artgen::kFighterFramePx, fh = artgen::kFighterFramePx;
     const auto& anims = artgen::LuchadorAnimations();
     for (int w = 0; w < artgen::kWorlds; ++w) {
         const auto& res = s_Characters[static_cast<size_t>(w)];
@@ -299,17 +299,30 @@ TEST_F(ArtgenOutput, FightersFillTheirFrameOnOneSoleRowUncropped) {
                 if (s->name.rfind(n, 0) != 0) continue;
                 SCOPED_TRACE(res.path + ": " + s->name);
                 const SpriteAlpha alpha{*s->texture, s->rect};
-                const int fw = s->rect.w, fh = s->rect.h;
+                const int rw = s->rect.w, rh = s->rect.h;
+                EXPECT_EQ(s->fullWidth(), static_cast<float>(fw));
+                EXPECT_EQ(s->fullHeight(), static_cast<float>(fh));
+                EXPECT_EQ(s->pivot, (engine::Vector2{0.5f, 0.5f}));
+                EXPECT_LT(rw * rh, fw * fh) << "the frame was stored whole";
+                const int ox = static_cast<int>(s->trim[0]), oy = static_cast<int>(s->trim[3]);
                 int top = fh, bottom = -1, solid = 0;
-                bool cropped = false;
-                for (int y = 0; y < fh; ++y)
-                    for (int x = 0; x < fw; ++x) {
-                        if (alpha(x, y) < 128) continue;
+                bool cropped = false, clearRing = true;
+                for (int y = 0; y < rh; ++y)
+                    for (int x = 0; x < rw; ++x) {
+                        const int a = alpha(x, y);
+                        // The cut keeps one clear pixel all round, so filtering at the
+                        // rect's edge blends into clear as it did in the whole frame.
+                        const bool onRing = x == 0 || y == 0 || x == rw - 1 || y == rh - 1;
+                        const bool onFrameEdge = ox + x == 0 || oy + y == 0 || ox + x == fw - 1 || oy + y == fh - 1;
+                        if (onRing && !onFrameEdge && a != 0) clearRing = false;
+                        if (a < 128) continue;
                         ++solid;
-                        top = std::min(top, y);
-                        bottom = std::max(bottom, y);
-                        cropped |= y == 0 || x == 0 || x == fw - 1;
+                        const int fx = ox + x, fy = oy + y;
+                        top = std::min(top, fy);
+                        bottom = std::max(bottom, fy);
+                        cropped |= fy == 0 || fx == 0 || fx == fw - 1;
                     }
+                EXPECT_TRUE(clearRing) << "drawn pixels on the stored rect's edge";
                 EXPECT_FALSE(cropped) << "the figure touches the frame's edge";
                 if (std::find(standing.begin(), standing.end(), s->name) != standing.end()) {
                     EXPECT_EQ(bottom, fh - 9) << "soles off the shared row";

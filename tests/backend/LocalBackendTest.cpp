@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/net/CurlLibrary.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/SqlDatabase.h"
 #include "services/backend/BackendServices.h"
@@ -135,6 +136,18 @@ TEST(HttpClientUrls, OnlyHttpsLeavesTheMachine) {
     const auto refused = engine::HttpClient::Perform(r);
     EXPECT_EQ(refused.status, 0);
     EXPECT_NE(refused.error.find("refused URL"), std::string::npos);
+}
+
+TEST(HttpClient, AnHttpLibraryThatCannotBeOpenedIsNamedInTheError) {
+    std::string error;
+    EXPECT_EQ(engine::CurlLibrary::Open("libcurl-not-installed.so.9", error), nullptr);
+    EXPECT_NE(error.find("libcurl-not-installed.so.9 could not be opened"), std::string::npos) << error;
+    // A library that is there but is not libcurl.
+    error.clear();
+    EXPECT_EQ(engine::CurlLibrary::Open("libz.so.1", error), nullptr);
+    EXPECT_NE(error.find("libz.so.1 has no curl_"), std::string::npos) << error;
+    error.clear();
+    EXPECT_NE(engine::CurlLibrary::Get(error), nullptr) << error;
 }
 
 TEST(HttpClient, AnUntrustedCertificateIsRefused) {

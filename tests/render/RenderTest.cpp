@@ -255,6 +255,47 @@ TEST_F(RenderFixture, LaterLayersCoverEarlierOnesAndTintAndFlipApply) {
     img = Render();
     EXPECT_TRUE(img.Is(40, 80, 0, 0, 255));
     EXPECT_TRUE(img.Is(50, 80, 255, 0, 0));
+
+    // A figure with clear pixels round it, stored whole and trimmed to it
+    // with one clear column kept (as the art generator does): both draw the
+    // figure in the same place, flipped or not (to a pixel: the software
+    // renderer's texel rounding depends on where a quad starts).
+    std::vector<std::uint8_t> figure(16 * 16 * 4, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 9; x < 15; ++x) {
+            std::uint8_t* p = &figure[(y * 16 + x) * 4];
+            p[2] = p[3] = 255;
+        }
+    auto figureTex = Texture::FromRGBA(16, 16, figure.data());
+    figureTex->SetFilter(Texture::Filter::Point);
+    auto figureAtlas = SpriteAtlas::Create("figure", figureTex, 16);
+    Sprite frame = s;
+    frame.name = "whole frame";
+    const Sprite* whole = figureAtlas->Add(frame);
+    Sprite cut = frame;
+    cut.name = "trimmed frame";
+    cut.rect = {8, 0, 8, 16};
+    cut.trim = {8, 0, 0, 0};
+    const Sprite* trimmed = figureAtlas->Add(cut);
+    auto blueColumns = [](const Image& img) {
+        std::pair<int, int> span{img.w, -1};
+        for (int x = 0; x < img.w; ++x)
+            if (img.Is(x, 80, 0, 0, 255)) span = {std::min(span.first, x), std::max(span.second, x)};
+        return span;
+    };
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flipped" : "not flipped");
+        fr->SetFlipX(flip);
+        fr->SetSprite(whole);
+        const auto framed = blueColumns(Render());
+        fr->SetSprite(trimmed);
+        const auto cutOut = blueColumns(Render());
+        ASSERT_GE(framed.second, framed.first);
+        EXPECT_NEAR(cutOut.first, framed.first, 1);
+        EXPECT_NEAR(cutOut.second, framed.second, 1);
+        // Right of the pivot (the square's centre, x = 45), or mirrored left of it.
+        EXPECT_TRUE(flip ? framed.second < 45 : framed.first > 45) << framed.first << ".." << framed.second;
+    }
 }
 
 TEST_F(RenderFixture, CamerasDrawByDepthIntoTheirViewportsThenOverlays) {

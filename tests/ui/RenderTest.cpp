@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -148,6 +149,63 @@ TEST_F(UiRender, NineSliceKeepsBordersAndGroupsFadeAndMasksClip) {
     EXPECT_GT(inside, 0);
     EXPECT_NEAR(Count(blue), box.width * box.height, box.width * 2 + box.height * 2 + 4);
     EXPECT_EQ(Count(Lit), 0) << "the mask graphic is hidden";
+}
+
+TEST_F(UiRender, ATrimmedSpriteDrawsWhereItsWholeSpriteWould) {
+    // 16 x 32, clear but for a green block at x 10..13, y 4..11 (from the top),
+    // drawn large so a misplaced trim shows as several texels.
+    std::vector<std::uint8_t> px(16 * 32 * 4, 0);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 10; x < 14; ++x) {
+            std::uint8_t* p = &px[(y * 16 + x) * 4];
+            p[1] = p[3] = 255;
+        }
+    auto texture = engine::Texture::FromRGBA(16, 32, px.data(), "figure");
+    texture->SetFilter(engine::Texture::Filter::Point);
+    engine::Sprite whole;
+    whole.texture = texture;
+    whole.rect = {0, 0, 16, 32};
+    whole.pixelsPerUnit = 50;
+    engine::Sprite trimmed = whole;
+    trimmed.rect = {8, 3, 7, 10};   // one clear pixel kept round the block
+    trimmed.trim = {8, 19, 1, 3};  // left, bottom, right, top
+
+    auto* c = MakeCanvas();
+    Image* img = AddImage(c->transform(), "Figure", {}, {200, 100});
+    img->preserveAspect = true;  // by the whole sprite's shape
+    auto greenBox = [&] {
+        Rect box{1e9f, 1e9f, 0, 0};
+        float x1 = -1, y1 = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (const std::uint8_t* p = At(x, y); p[1] > 200 && p[0] < 50) {
+                    box.x = std::min(box.x, static_cast<float>(x));
+                    box.y = std::min(box.y, static_cast<float>(y));
+                    x1 = std::max(x1, static_cast<float>(x));
+                    y1 = std::max(y1, static_cast<float>(y));
+                }
+        box.width = x1 - box.x;
+        box.height = y1 - box.y;
+        return box;
+    };
+    for (bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native size" : "fitted");
+        img->sprite = &whole;
+        if (native) img->SetNativeSize();
+        Render();
+        const Rect expected = greenBox();
+        ASSERT_GT(expected.width, 0);
+        img->sprite = &trimmed;
+        if (native) img->SetNativeSize();
+        Render();
+        const Rect drawn = greenBox();
+        // Within a texel: the software renderer rounds texels by where a quad starts.
+        const float texel = expected.width / 4 + 1;
+        EXPECT_NEAR(drawn.x, expected.x, texel);
+        EXPECT_NEAR(drawn.y, expected.y, texel);
+        EXPECT_NEAR(drawn.width, expected.width, texel);
+        EXPECT_NEAR(drawn.height, expected.height, texel);
+    }
 }
 
 TEST_F(UiRender, TextDrawsPixelsAndIsBuiltOnce) {

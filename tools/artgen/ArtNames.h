@@ -44,6 +44,9 @@ inline constexpr std::array<std::string_view, kWorlds> kHitWorldPrefixes{
 inline constexpr std::array<std::string_view, kColours> kSlimePrefixes{"green_", "blue_", "orange_", "yellow_"};
 // Only world 1 slimes its fighters.
 inline constexpr int kSlimeWorld = 1;
+// A fighter frame is drawn in a square of this side, its centre the pivot;
+// the atlas keeps only the drawn part of it (trimmed, pivot moved to match).
+inline constexpr int kFighterFramePx = 300;  // 1.5 world units at 200 px per unit
 
 struct FrameDef {
     std::string_view id;  // sprite-name suffix (m_FrameID)

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -23,19 +24,60 @@ void Render(SpriteDef& s) {
     cairo_surface_flush(s.image);
 }
 
-void Release(SpriteDef& s) {
-    if (s.image) cairo_surface_destroy(s.image);
-    s.image = nullptr;
-}
-
 namespace {
-
 // Sprite corners at 3 modulo 4, where the first sprite of a sheet has always
 // been: the renderer's half- and quarter-size copies average 2 x 2 and 4 x 4
 // blocks of the page, so with one phase for every sprite a repack (a new
 // sprite, another page) never changes how scaled-down art looks.
 constexpr int kAlign = 4, kPhase = kPadding + kExtrude;
 constexpr int Aligned(int v) { return v + ((kPhase - v) % kAlign + kAlign) % kAlign; }
+}  // namespace
+
+void Trim(SpriteDef& s) {
+    if (!s.image || s.w <= 0 || s.h <= 0) return;
+    cairo_surface_flush(s.image);
+    const unsigned char* data = cairo_image_surface_get_data(s.image);
+    const int stride = cairo_image_surface_get_stride(s.image);
+    auto alpha = [&](int x, int y) {
+        std::uint32_t p;
+        std::memcpy(&p, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+        return p >> 24;
+    };
+    int minX = s.w, minY = s.h, maxX = -1, maxY = -1;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (alpha(x, y) != 0) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    // Nothing drawn, or a nine-slice sprite (its borders are measured on the whole sprite): left whole.
+    if (maxX < 0 || s.border != std::array<int, 4>{0, 0, 0, 0}) return;
+    const int left = std::max(0, minX - 1) / kAlign * kAlign, top = std::max(0, minY - 1) / kAlign * kAlign;
+    const int w = std::min(s.w, maxX + 2) - left, h = std::min(s.h, maxY + 2) - top;
+    if (w == s.w && h == s.h) return;
+    cairo_surface_t* cut = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(cut);
+    unsigned char* out = cairo_image_surface_get_data(cut);
+    const int outStride = cairo_image_surface_get_stride(cut);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * outStride,
+                    data + static_cast<size_t>(y + top) * stride + static_cast<size_t>(left) * 4, static_cast<size_t>(w) * 4);
+    cairo_surface_mark_dirty(cut);
+    s.trim = {s.trim[0] + left, s.trim[1] + (s.h - top - h), s.trim[2] + (s.w - left - w), s.trim[3] + top};
+    cairo_surface_destroy(s.image);
+    s.image = cut;
+    s.w = w;
+    s.h = h;
+}
+
+void Release(SpriteDef& s) {
+    if (s.image) cairo_surface_destroy(s.image);
+    s.image = nullptr;
+}
+
+namespace {
 
 // Shelf packing of cells sorted by height; returns the height used or -1.
 int ShelfPack(std::vector<SpriteDef*>& order, int width) {
@@ -55,37 +97,105 @@ int ShelfPack(std::vector<SpriteDef*>& order, int width) {
     return y + shelf + kPadding;
 }
 
-}  // namespace
+constexpr int RoundUp(int v) { return (v + kAlign - 1) / kAlign * kAlign; }
 
-namespace {
+// Skyline packing: each sprite takes the lowest place its cell fits, then the
+// leftmost. A cell starts on the alignment grid and holds the padding and
+// extrusion before the sprite (so the corner lands on the shared phase) and
+// the extrusion after it; the next cell's padding keeps neighbours apart.
+// Returns the height used or -1.
+int SkylinePack(std::vector<SpriteDef*>& order, int width) {
+    struct Segment {
+        int x, y, w;
+    };
+    std::vector<Segment> sky{{0, 0, width}};  // left to right, covering the width
+    int height = 0;
+    for (SpriteDef* s : order) {
+        const int cw = RoundUp(kPhase + s->w + kExtrude), ch = RoundUp(kPhase + s->h + kExtrude);
+        const int reach = std::max(cw, kPhase + s->w + kExtrude + kPadding);  // the page's own padding
+        int bestX = -1, bestY = 0;
+        for (size_t i = 0; i < sky.size() && sky[i].x + reach <= width; ++i) {
+            int y = 0;
+            for (size_t j = i; j < sky.size() && sky[j].x < sky[i].x + cw; ++j) y = std::max(y, sky[j].y);
+            if (bestX < 0 || y < bestY) {
+                bestX = sky[i].x;
+                bestY = y;
+            }
+        }
+        if (bestX < 0) return -1;
+        s->x = bestX + kPhase;
+        s->y = bestY + kPhase;
+        height = std::max(height, s->y + s->h + kExtrude + kPadding);
+        // The cell's top replaces the skyline under it.
+        std::vector<Segment> next;
+        for (const Segment& g : sky) {
+            if (g.x + g.w <= bestX || g.x >= bestX + cw) {
+                next.push_back(g);
+                continue;
+            }
+            if (g.x < bestX) next.push_back({g.x, g.y, bestX - g.x});
+            if (g.x <= bestX) next.push_back({bestX, bestY + ch, cw});
+            if (g.x + g.w > bestX + cw) next.push_back({bestX + cw, g.y, g.x + g.w - bestX - cw});
+        }
+        sky.clear();
+        for (const Segment& g : next)
+            if (!sky.empty() && sky.back().y == g.y)
+                sky.back().w += g.w;
+            else
+                sky.push_back(g);
+    }
+    return height;
+}
 
-// The smallest sheet for `order`, its width a multiple of 64 (no renderer
-// here needs powers of two, and pages are held whole in memory); false when
-// none fits.
-bool PackPage(std::vector<SpriteDef*> order, AtlasDef::Page& page) {
-    std::stable_sort(order.begin(), order.end(), [](const SpriteDef* a, const SpriteDef* b) {
-        if (a->h != b->h) return a->h > b->h;
-        return a->w > b->w;
-    });
-    // Smallest area; ties go to the squarer sheet.
+using Packer = int (*)(std::vector<SpriteDef*>&, int);
+using Order = bool (*)(const SpriteDef*, const SpriteDef*);
+
+bool TallerFirst(const SpriteDef* a, const SpriteDef* b) { return a->h != b->h ? a->h > b->h : a->w > b->w; }
+bool WiderFirst(const SpriteDef* a, const SpriteDef* b) { return a->w != b->w ? a->w > b->w : a->h > b->h; }
+bool LargerFirst(const SpriteDef* a, const SpriteDef* b) {
+    const long l = static_cast<long>(a->w) * a->h, r = static_cast<long>(b->w) * b->h;
+    return l != r ? l > r : TallerFirst(a, b);
+}
+
+// The smallest sheet for the sprites, its width a multiple of 64 (no
+// renderer here needs powers of two, and pages are held whole in memory),
+// tried with the shelf packer and with the skyline packer in three orders;
+// false when none fits.
+bool PackPage(const std::vector<SpriteDef*>& sprites, AtlasDef::Page& page) {
+    struct Way {
+        Packer pack;
+        Order order;
+    };
+    constexpr Way kWays[] = {{ShelfPack, TallerFirst}, {SkylinePack, TallerFirst}, {SkylinePack, WiderFirst},
+                             {SkylinePack, LargerFirst}};
+    // Smallest area; ties go to the squarer sheet, then to the earlier way.
     long best = -1;
-    int bestW = 0, bestSide = 0;
-    for (int w = 128; w <= kMaxAtlasSize; w += 64) {
-        const int h = ShelfPack(order, w);
-        if (h < 0 || h > kMaxAtlasSize) continue;
-        const int hh = (h + 3) / 4 * 4;
-        const long area = static_cast<long>(w) * hh;
-        const int side = std::max(w, hh);
-        if (best < 0 || area < best || (area == best && side < bestSide)) {
-            best = area;
-            bestW = w;
-            bestSide = side;
-            page.width = w;
-            page.height = hh;
+    int bestSide = 0, bestW = 0;
+    const Way* bestWay = nullptr;
+    std::vector<SpriteDef*> order;
+    for (const Way& way : kWays) {
+        order = sprites;
+        std::stable_sort(order.begin(), order.end(), way.order);
+        for (int w = 128; w <= kMaxAtlasSize; w += 64) {
+            const int h = way.pack(order, w);
+            if (h < 0 || h > kMaxAtlasSize) continue;
+            const int hh = RoundUp(h);
+            const long area = static_cast<long>(w) * hh;
+            const int side = std::max(w, hh);
+            if (best < 0 || area < best || (area == best && side < bestSide)) {
+                best = area;
+                bestSide = side;
+                bestW = w;
+                bestWay = &way;
+                page.width = w;
+                page.height = hh;
+            }
         }
     }
-    if (best < 0) return false;
-    ShelfPack(order, bestW);
+    if (!bestWay) return false;
+    order = sprites;
+    std::stable_sort(order.begin(), order.end(), bestWay->order);
+    bestWay->pack(order, bestW);
     return true;
 }
 
@@ -189,6 +299,7 @@ bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string
         e["h"] = s.h;
         e["pivot"] = {s.pivotX, s.pivotY};
         if (s.border != std::array<int, 4>{0, 0, 0, 0}) e["border"] = s.border;
+        if (s.trim != std::array<int, 4>{0, 0, 0, 0}) e["trim"] = s.trim;
         sprites[s.name] = std::move(e);
     }
     j["sprites"] = std::move(sprites);

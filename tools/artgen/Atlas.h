@@ -20,6 +20,7 @@ struct SpriteDef {
     int w = 0, h = 0;
     double pivotX = 0.5, pivotY = 0.5;  // normalised, (0,0) bottom-left
     std::array<int, 4> border{0, 0, 0, 0};  // l, b, r, t in pixels; nine-slice only
+    std::array<int, 4> trim{0, 0, 0, 0};    // l, b, r, t clear pixels cut off by Trim()
     DrawFn draw;
 
     cairo_surface_t* image = nullptr;  // filled by Render()
@@ -41,6 +42,9 @@ struct AtlasDef {
     std::string dir;           // folder under the asset root ("atlas", "CharacterResources")
     double pixelsPerUnit = 0;
     bool global = true;        // part of the global sprite table (atlas/index.json)
+    // Sprites cut to their drawn pixels (Trim); only for art drawn at its
+    // pivot by sprite renderers, never for UI images stretched to a rect.
+    bool trim = false;
     std::vector<SpriteDef> sprites;
     // Filled by Pack(): a global atlas keeps each world's own art, and each
     // language's, on a page of its own, so a match decodes only its own.
@@ -58,6 +62,12 @@ inline constexpr int kExtrude = 1;  // edge pixels copied outward around each sp
 inline constexpr int kMaxAtlasSize = 4096;
 
 void Render(SpriteDef& s);
+// Cuts a rendered sprite's clear border, keeping one clear pixel on every
+// side, and records the cut in `trim` (the atlas's "trim"), so the sprite
+// keeps its size and pivot. The cut on the left and top is a multiple of the
+// page's alignment, so the sprite's half- and quarter-size copies stay as
+// they were.
+void Trim(SpriteDef& s);
 void Release(SpriteDef& s);
 // Places every sprite on its page; false when a page does not fit kMaxAtlasSize.
 bool Pack(AtlasDef& atlas);

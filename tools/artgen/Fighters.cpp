@@ -13,7 +13,7 @@ namespace artgen {
 
 namespace {
 
-constexpr int kFramePx = 300;  // 1.5 world units at 200 px per unit
+constexpr int kFramePx = kFighterFramePx;
 constexpr double kGround = 288;  // the floor: shadows, squashes and dust
 constexpr double kSole = 292;    // where the ink of the lowest point ends
 // A fighter is seen at a smaller scale per pixel than a tile or an icon (its

@@ -799,10 +799,6 @@ void AddUiSprites(AtlasDef& ui) {
             IconGlyph(cr, which, w - 8);
         }));
     }
-    for (const char* flag : {"en", "es", "fr"}) {
-        const std::string which = flag;
-        ui.sprites.push_back(Sprite("flag_" + which, 96, 64, [=](cairo_t* cr, int w, int h) { Flag(cr, which, w, h); }));
-    }
     ui.sprites.push_back(Sprite("title_logo", 600, 300, [](cairo_t* cr, int w, int h) {
         std::vector<std::pair<double, double>> st;
         StarPoints(st, w / 2.0, h / 2.0, 16, h * 0.5 - 6, h * 0.4, -90);
@@ -831,25 +827,6 @@ void AddUiSprites(AtlasDef& ui) {
             cairo_restore(cr);
         }
     }));
-    for (int c = 0; c < kCharacters; ++c)
-        ui.sprites.push_back(Sprite("char_icon_" + D(c), 140, 140, [=](cairo_t* cr, int w, int) {
-            PortraitDisc(cr, c, w);
-        }));
-    ui.sprites.push_back(Sprite("char_bg_selected", 320, 420, [](cairo_t* cr, int w, int h) {
-        cairo_pattern_t* g = cairo_pattern_create_radial(w / 2.0, h * 0.45, 10, w / 2.0, h * 0.45, h * 0.55);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.6, 0.95);
-        cairo_pattern_add_color_stop_rgba(g, 0.6, 1, 0.75, 0.2, 0.5);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.6, 0.1, 0);
-        cairo_set_source(cr, g);
-        cairo_paint(cr);
-        cairo_pattern_destroy(g);
-        cairo_save(cr);
-        cairo_translate(cr, w / 2.0, h * 0.45);
-        RaysPath(cr, h, 16, M_PI / 20);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-        cairo_fill(cr);
-        cairo_restore(cr);
-    }));
     ui.sprites.push_back(Sprite("app_icon", 256, 256, [](cairo_t* cr, int w, int h) { DrawAppIcon(cr, w, h); }));
     for (int i = 0; i < 3; ++i)
         ui.sprites.push_back(Sprite("coin_pack_" + D(i), 160, 160, [=](cairo_t* cr, int w, int h) {
@@ -874,6 +851,32 @@ void AddUiSprites(AtlasDef& ui) {
             IconGlyph(cr, "coin", 52);
             cairo_restore(cr);
         }));
+}
+
+void AddTitleChoiceSprites(AtlasDef& title) {
+    for (const char* flag : {"en", "es", "fr"}) {
+        const std::string which = flag;
+        title.sprites.push_back(Sprite("flag_" + which, 96, 64, [=](cairo_t* cr, int w, int h) { Flag(cr, which, w, h); }));
+    }
+    for (int c = 0; c < kCharacters; ++c)
+        title.sprites.push_back(Sprite("char_icon_" + D(c), 140, 140, [=](cairo_t* cr, int w, int) {
+            PortraitDisc(cr, c, w);
+        }));
+    title.sprites.push_back(Sprite("char_bg_selected", 320, 420, [](cairo_t* cr, int w, int h) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(w / 2.0, h * 0.45, 10, w / 2.0, h * 0.45, h * 0.55);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.6, 0.95);
+        cairo_pattern_add_color_stop_rgba(g, 0.6, 1, 0.75, 0.2, 0.5);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.6, 0.1, 0);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, h * 0.45);
+        RaysPath(cr, h, 16, M_PI / 20);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }));
 }
 
 void AddCampaignSprites(AtlasDef& campaign) {

@@ -34,6 +34,9 @@ void AddCampaignMapSprites(AtlasDef& map);
 // The campaign map's full-screen world backgrounds, <root>/backgrounds/campaign_bg_<w>.png.
 bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error);
 void AddTitleSprites(AtlasDef& title);
+// The title screen's own pieces drawn with the UI kit (language flags, the
+// character choice), kept off the UI page every scene decodes.
+void AddTitleChoiceSprites(AtlasDef& title);
 void AddFxSprites(AtlasDef& fx);
 void AddPlaceSprites(AtlasDef& places);
 void AddFighterSprites(AtlasDef& resource, int world);

@@ -155,6 +155,7 @@ void AddTitleSprites(AtlasDef& title) {
     SpriteDef card = Sprite("title_card", 300, 260, [](cairo_t* cr, int w, int h) { TitleCard(cr, w, h); });
     card.border = {48, 48, 48, 48};
     title.sprites.push_back(std::move(card));
+    AddTitleChoiceSprites(title);
 }
 
 }  // namespace artgen

@@ -55,6 +55,7 @@ std::vector<AtlasDef> BuildCatalog() {
         a.name = path.substr(path.find('/') + 1);
         a.pixelsPerUnit = kWorldPixelsPerUnit;
         a.global = false;
+        a.trim = true;  // most of a fighter's frame is clear
         AddFighterSprites(a, w);
         atlases.push_back(std::move(a));
     }
@@ -197,11 +198,14 @@ int main(int argc, char** argv) {
     // A review sheet of work in progress may lack names; an asset build may not.
     if (!dups.empty() || (!missing.empty() && !outDir.empty())) return 1;
 
-    std::vector<SpriteDef*> all;
+    std::vector<std::pair<SpriteDef*, bool>> all;  // and whether to trim it
     for (auto& a : atlases)
         for (auto& s : a.sprites)
-            all.push_back(&s);
-    ParallelFor(all.size(), [&](size_t i) { Render(*all[i]); });
+            all.emplace_back(&s, a.trim);
+    ParallelFor(all.size(), [&](size_t i) {
+        Render(*all[i].first);
+        if (all[i].second) Trim(*all[i].first);
+    });
 
     int status = 0;
     std::string error;
