@@ -22,6 +22,35 @@ float RandRange(float a, float b) { return a + (b - a) * Rand01(); }
 
 constexpr float kGravity = 9.81f;
 
+// Quads are built at draw time and the renderer copies them as it queues
+// them, so every system draws through one buffer sized for the largest
+// pool (main thread only); it grows when a pool is sized, never in play.
+struct QuadBuffer {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+};
+QuadBuffer& Quads() {
+    static QuadBuffer buffer;
+    return buffer;
+}
+void ReserveQuads(int count) {
+    QuadBuffer& q = Quads();
+    const size_t had = q.indices.size() / 6;
+    if (static_cast<size_t>(count) <= had) return;
+    q.vertices.resize(static_cast<size_t>(count) * 4);
+    q.indices.resize(static_cast<size_t>(count) * 6);
+    for (size_t i = had; i < static_cast<size_t>(count); ++i) {
+        const int b = static_cast<int>(i) * 4;
+        int* idx = &q.indices[i * 6];
+        idx[0] = b;
+        idx[1] = b + 1;
+        idx[2] = b + 2;
+        idx[3] = b;
+        idx[4] = b + 2;
+        idx[5] = b + 3;
+    }
+}
+
 }  // namespace
 
 float MinMax::Sample() const { return min == max ? min : RandRange(min, max); }
@@ -77,18 +106,7 @@ void ParticleSystem::ApplyCapacity() {
     m_Pool.assign(static_cast<size_t>(cap), Particle{});
     m_Pool.shrink_to_fit();
     m_Alive = std::min(m_Alive, cap);
-    m_Vertices.assign(static_cast<size_t>(cap) * 4, Vertex{});
-    m_Indices.resize(static_cast<size_t>(cap) * 6);
-    for (int i = 0; i < cap; ++i) {
-        const int b = i * 4;
-        int* idx = &m_Indices[static_cast<size_t>(i) * 6];
-        idx[0] = b;
-        idx[1] = b + 1;
-        idx[2] = b + 2;
-        idx[3] = b;
-        idx[4] = b + 2;
-        idx[5] = b + 3;
-    }
+    ReserveQuads(cap);
 }
 
 void ParticleSystem::OnRendererEnable() {
@@ -305,6 +323,7 @@ void ParticleSystem::Render(RenderContext& context, const CameraView& view) {
     Origin(origin, cosR, sinR, scale);
     const bool local = s.simulationSpace == ParticleSpace::Local;
     const int frames = static_cast<int>(s.frames.size());
+    QuadBuffer& quadBuffer = Quads();
     int quads = 0;
     int largest = 0;
     float largestExtent = 0;
@@ -353,7 +372,7 @@ void ParticleSystem::Render(RenderContext& context, const CameraView& view) {
             largest = quads;
         }
         const float u0 = spr->u0(), v0 = spr->v0(), u1 = spr->u1(), v1 = spr->v1();
-        Vertex* v = &m_Vertices[static_cast<size_t>(quads) * 4];
+        Vertex* v = &quadBuffer.vertices[static_cast<size_t>(quads) * 4];
         v[0] = {c - ax - ay, k, {u0, v1}};
         v[1] = {c - ax + ay, k, {u0, v0}};
         v[2] = {c + ax + ay, k, {u1, v0}};
@@ -364,8 +383,10 @@ void ParticleSystem::Render(RenderContext& context, const CameraView& view) {
     // The draw call samples the mip level its first quad needs; a particle
     // just born (or nearly dead) there would blur every other one into blocks.
     if (largest != 0)
-        std::swap_ranges(m_Vertices.begin(), m_Vertices.begin() + 4, m_Vertices.begin() + largest * 4);
-    context.DrawGeometry(base->texture.get(), m_Vertices.data(), quads * 4, m_Indices.data(), quads * 6, s.blend);
+        std::swap_ranges(quadBuffer.vertices.begin(), quadBuffer.vertices.begin() + 4,
+                         quadBuffer.vertices.begin() + largest * 4);
+    context.DrawGeometry(base->texture.get(), quadBuffer.vertices.data(), quads * 4, quadBuffer.indices.data(),
+                         quads * 6, s.blend);
 }
 
 ParticleSystem* ParticleSystem::Instantiate(const ParticleSystem& original, Transform* parent) {

@@ -191,8 +191,6 @@ private:
 
     ParticleSettings m_Settings;
     std::vector<Particle> m_Pool;  // [0, m_Alive) live
-    std::vector<Vertex> m_Vertices;
-    std::vector<int> m_Indices;
     int m_Alive = 0;
     double m_Time = 0;            // seconds since Play, negative during the start delay
     float m_EmitAccumulator = 0;
