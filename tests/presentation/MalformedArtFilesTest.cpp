@@ -59,6 +59,9 @@ TEST_F(MalformedArtFiles, AnAtlasWithWrongTypesIsRefusedOrLosesOnlyItsBadSprites
         {"w beyond int", R"({"image":"sheet.png","sprites":{"a":{"x":2147483647,"w":2147483647,"h":4}}})", true, 0},
         {"pivot of strings", R"({"image":"sheet.png","sprites":{"a":{"w":4,"h":4,"pivot":["a","b"]}}})", true, 0},
         {"border too short", R"({"image":"sheet.png","sprites":{"a":{"w":4,"h":4,"border":[1]}}})", true, 0},
+        {"trim too short", R"({"image":"sheet.png","sprites":{"a":{"w":4,"h":4,"trim":[1,2]},"b":{"w":4,"h":4,"trim":[1,2,3,4]}}})", true, 1},
+        {"trim negative", R"({"image":"sheet.png","sprites":{"a":{"w":4,"h":4,"trim":[0,-1,0,0]}}})", true, 0},
+        {"trim huge", R"({"image":"sheet.png","sprites":{"a":{"w":4,"h":4,"trim":[0,0,1e30,0]}}})", true, 0},
         {"sprite not an object", R"({"image":"sheet.png","sprites":{"a":3,"b":{"w":4,"h":4}}})", true, 1},
     };
     for (const Case& c : cases) {
