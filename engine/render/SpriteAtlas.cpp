@@ -1,7 +1,6 @@
 #include "engine/render/SpriteAtlas.h"
 
 #include <algorithm>
-
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +36,9 @@ bool ReadFloats(const nlohmann::json& e, const char* key, float* out, size_t cou
     for (size_t i = 0; i < count; ++i) out[i] = (*it)[i].get<float>();
     return true;
 }
+// No page is wider or taller than this.
+constexpr float kMaxTrim = 16384;
+
 }  // namespace
 
 SpriteAtlasPtr SpriteAtlas::Create(std::string name, TexturePtr texture, float pixelsPerUnit) {
@@ -181,7 +183,7 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
             !ReadInt(e, "h", s.rect.h) || !ReadFloats(e, "pivot", pivot, 2) ||
             !ReadFloats(e, "border", s.border.data(), s.border.size()) ||
             !ReadFloats(e, "trim", s.trim.data(), s.trim.size()) ||
-            std::any_of(s.trim.begin(), s.trim.end(), [](float v) { return !(v >= 0 && v <= 16384); })) {
+            std::any_of(s.trim.begin(), s.trim.end(), [](float v) { return !(v >= 0 && v <= kMaxTrim); })) {
             Log::Error("Sprite \"" + s.name + "\" in " + json.string() + " is malformed; skipped");
             continue;
         }
