@@ -34,7 +34,8 @@ constexpr int Aligned(int v) { return v + ((kPhase - v) % kAlign + kAlign) % kAl
 }  // namespace
 
 void Trim(SpriteDef& s) {
-    if (!s.image || s.w <= 0 || s.h <= 0) return;
+    // A nine-slice sprite's borders are measured on the whole sprite: left whole.
+    if (!s.image || s.w <= 0 || s.h <= 0 || s.border != std::array<int, 4>{0, 0, 0, 0}) return;
     cairo_surface_flush(s.image);
     const unsigned char* data = cairo_image_surface_get_data(s.image);
     const int stride = cairo_image_surface_get_stride(s.image);
@@ -52,8 +53,7 @@ void Trim(SpriteDef& s) {
                 minY = std::min(minY, y);
                 maxY = std::max(maxY, y);
             }
-    // Nothing drawn, or a nine-slice sprite (its borders are measured on the whole sprite): left whole.
-    if (maxX < 0 || s.border != std::array<int, 4>{0, 0, 0, 0}) return;
+    if (maxX < 0) return;  // nothing drawn
     const int left = std::max(0, minX - 1) / kAlign * kAlign, top = std::max(0, minY - 1) / kAlign * kAlign;
     const int w = std::min(s.w, maxX + 2) - left, h = std::min(s.h, maxY + 2) - top;
     if (w == s.w && h == s.h) return;
@@ -376,11 +376,13 @@ bool WriteSheet(const std::vector<AtlasDef>& atlases, const std::filesystem::pat
                 cairo_rectangle(cr, cx + 4 + xx, cy + 4 + yy, 12, 12);
                 cairo_fill(cr);
             }
-        const double scale = std::min({1.0, (cell - 12.0) / s.w, (cell - 12.0) / s.h});
+        // A trimmed sprite is shown in its whole frame.
+        const int fullW = s.w + s.trim[0] + s.trim[2], fullH = s.h + s.trim[1] + s.trim[3];
+        const double scale = std::min({1.0, (cell - 12.0) / fullW, (cell - 12.0) / fullH});
         cairo_save(cr);
-        cairo_translate(cr, cx + (cell - s.w * scale) / 2, cy + (cell - s.h * scale) / 2);
+        cairo_translate(cr, cx + (cell - fullW * scale) / 2, cy + (cell - fullH * scale) / 2);
         cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, s.image, 0, 0);
+        cairo_set_source_surface(cr, s.image, s.trim[0], s.trim[3]);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -391,7 +393,8 @@ bool WriteSheet(const std::vector<AtlasDef>& atlases, const std::filesystem::pat
         cairo_show_text(cr, s.name.c_str());
         cairo_set_source_rgb(cr, 0.4, 0.4, 0.5);
         cairo_move_to(cr, cx + 4, cy + cell + 24);
-        const std::string info = atlasOf[i] + " " + std::to_string(s.w) + "x" + std::to_string(s.h);
+        std::string info = atlasOf[i] + " " + std::to_string(fullW) + "x" + std::to_string(fullH);
+        if (fullW != s.w || fullH != s.h) info += " (stored " + std::to_string(s.w) + "x" + std::to_string(s.h) + ")";
         cairo_show_text(cr, info.c_str());
     }
     cairo_destroy(cr);
