@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include "engine/platform/SharedLibrary.h"
+
 namespace engine {
 
 // libcurl, opened the first time a request is sent rather than at start-up:
@@ -28,6 +30,9 @@ struct CurlLibrary {
     // Opens `file` (a shared-object name or path) without initialising it;
     // nullptr with `error` naming the file when it or a call is missing.
     static std::unique_ptr<CurlLibrary> Open(const std::string& file, std::string& error);
+
+private:
+    std::unique_ptr<SharedLibrary> m_Library;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "game/accounts/AppleAuthController.h"
 
+#include <exception>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "game/accounts/AccountServices.h"
 #include "game/accounts/AuthTools.h"
@@ -44,10 +47,28 @@ void AppleAuthController::TakeCredential(const services::apple::AppleResult& res
     m_Flag_AuthReady_Apple = true;
 }
 
+namespace {
+// A raw nonce and its digest; false, logged, when no nonce can be made.
+bool MakeNonce(std::string& raw, std::string& digest) {
+    try {
+        raw = AuthTools::GenerateRandomString(32);
+        digest = AuthTools::GenerateSHA256NonceFromRawNonce(raw);
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Sign in with Apple: no nonce (") + e.what() + ")");
+        return false;
+    }
+}
+}  // namespace
+
 void AppleAuthController::AttemptQuickLogin() {
-    const std::string raw = AuthTools::GenerateRandomString(32);
+    std::string raw, digest;
+    if (!MakeNonce(raw, digest)) {
+        m_Flag_SignInRequired_Apple = true;
+        return;
+    }
     auto alive = m_Alive;
-    appleAuthManager->QuickLogin(AuthTools::GenerateSHA256NonceFromRawNonce(raw),
+    appleAuthManager->QuickLogin(digest,
                                  [this, alive, raw](const services::apple::AppleResult& r) {
                                      if (!*alive) return;
                                      if (!r.ok) {
@@ -62,10 +83,14 @@ void AppleAuthController::AttemptQuickLogin() {
 }
 
 void AppleAuthController::SignInWithApple() {
-    const std::string raw = AuthTools::GenerateRandomString(32);
+    std::string raw, digest;
+    if (!MakeNonce(raw, digest)) {
+        m_Flag_AuthFailed_Apple = true;
+        return;
+    }
     auto alive = m_Alive;
     const int options = services::apple::AppleSignInService::kIncludeFullName | services::apple::AppleSignInService::kIncludeEmail;
-    appleAuthManager->LoginWithAppleId(options, AuthTools::GenerateSHA256NonceFromRawNonce(raw),
+    appleAuthManager->LoginWithAppleId(options, digest,
                                        [this, alive, raw](const services::apple::AppleResult& r) {
                                            if (!*alive) return;
                                            if (!r.ok) {

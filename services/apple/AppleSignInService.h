@@ -45,7 +45,9 @@ public:
         if (!m_Pending) return;
         Callback done = std::move(m_Pending);
         m_Pending = nullptr;
-        done(AppleResult{false, {}, "Sign in with Apple is not available on this platform"});
+        AppleResult refused;
+        refused.error = "Sign in with Apple is not available on this platform";
+        done(refused);
     }
 
 private:
