@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -135,6 +136,7 @@ SDL_Renderer* DrawScene(int& targetWidth, int& targetHeight) {
     }
     d.context.Bind(r, targetWidth, targetHeight);
     RenderSystem::Render(d.context);
+    Texture::DropPixelsUploadedThisFrame();
     d.context.Unbind();
     return r;
 }

@@ -16,7 +16,13 @@
 namespace engine {
 namespace {
 constexpr int kMaxSide = 16384;
+
+// Main thread only, like every device call.
+std::vector<const Texture*>& UploadedThisFrame() {
+    static std::vector<const Texture*> list;
+    return list;
 }
+}  // namespace
 
 TexturePtr Texture::FromRGBA(int width, int height, const std::uint8_t* rgba, std::string name) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !rgba) {
@@ -184,7 +190,19 @@ const TexturePtr& Texture::White() {
     return white;
 }
 
-Texture::~Texture() { ReleaseNative(); }
+Texture::~Texture() {
+    if (m_DropQueued) std::erase(UploadedThisFrame(), this);
+    ReleaseNative();
+}
+
+void Texture::DropPixelsUploadedThisFrame() {
+    auto& list = UploadedThisFrame();
+    for (const Texture* t : list) {
+        t->m_DropQueued = false;
+        t->DropUploadedPixels();
+    }
+    list.clear();
+}
 
 void Texture::ReleaseNative() const {
     for (Level& l : m_Levels) {
@@ -303,8 +321,11 @@ void* Texture::NativeHandle(int level) const {
     if (l.dirty) {
         SDL_UpdateTexture(static_cast<SDL_Texture*>(l.native), nullptr, px, w * 4);
         l.dirty = false;
+        if (!m_File.empty() && !m_DropQueued) {
+            m_DropQueued = true;
+            UploadedThisFrame().push_back(this);
+        }
     }
-    DropUploadedPixels();
     return l.native;
 }
 

@@ -69,6 +69,9 @@ public:
     // A file-backed page whose full size is on the device needs no pixels
     // in memory: frees them (no-op otherwise).
     void DropUploadedPixels() const;
+    // End of a drawn frame: the pages uploaded during it drop their pixels
+    // now, so every level the frame drew was made from one decode.
+    static void DropPixelsUploadedThisFrame();
     // The scene (SceneManager handle) that last asked for or drew this page.
     int lastSceneUse() const { return m_LastSceneUse; }
     void MarkUsedByActiveScene() const;
@@ -104,6 +107,7 @@ private:
     mutable std::string m_Error;
     mutable bool m_Failed = false;
     mutable int m_LastSceneUse = -1000;
+    mutable bool m_DropQueued = false;  // in the frame's upload list
     Filter m_Filter = Filter::Bilinear;
     mutable Level m_Levels[kMaxLevels];
 };

@@ -1,11 +1,25 @@
 #include "game/accounts/AccountUi.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/TexturePages.h"
 #include "engine/ui/UI.h"
 #include "game/store/StoreUi.h"
 
 namespace accountui {
+
+void RequirePages() {
+    std::vector<engine::TexturePtr> pages;
+    for (const auto& [file, world] : {std::pair{"atlas/login.json", -1}, {"atlas/ui.json", -1}, {"atlas/places.json", 0}})
+        if (const engine::SpriteAtlasPtr atlas = engine::SpriteAtlas::LoadCached(file)) {
+            const auto own = atlas->PagesFor(world);
+            pages.insert(pages.end(), own.begin(), own.end());
+        }
+    engine::TexturePages::Require(pages);
+}
 
 const engine::Sprite* Sprite(std::string_view name) {
     static engine::SpriteAtlasPtr login = engine::SpriteAtlas::LoadCached("atlas/login.json");

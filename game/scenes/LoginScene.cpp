@@ -35,6 +35,7 @@ engine::ui::Text* Title(engine::Transform* card, float y, const std::string& tex
 }  // namespace
 
 void BuildLoginScene(const engine::Scene&) {
+    accountui::RequirePages();
     AddMainCamera(kNight);
     engine::GameObject* canvas = engine::ui::CreateCanvas("LoginCanvas");
     engine::Transform* root = canvas->transform();

@@ -105,6 +105,28 @@ TEST_F(PagedAtlas, PagesDecodeWhenAskedForAndGoAtTheSceneChange) {
     EXPECT_EQ(Errors(cap), 0);
 }
 
+// A frame that draws a page at full and at half size makes both copies from
+// the one decode; the pixels go when the frame is drawn.
+TEST_F(PagedAtlas, AFrameDrawingAPageAtTwoSizesDecodesItOnce) {
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "a.json");
+    ASSERT_TRUE(atlas);
+    LoadSceneNow(*rt, "PagesTwoSizes", [&] {
+        TexturePages::Require(atlas->PagesFor(1));
+        MakeCamera({0, 0, 0, 1});
+        GameObject::Create("Full")->AddComponent<SpriteRenderer>()->SetSprite(atlas->Find("w1"));
+        GameObject* half = GameObject::Create("Half");
+        half->transform()->SetLocalPosition({0, -1.5f, 0});
+        half->transform()->SetLocalScale({0.5f, 0.5f, 1});
+        half->AddComponent<SpriteRenderer>()->SetSprite(atlas->Find("w1"));
+    });
+    LogCapture cap;
+    EXPECT_TRUE(Render().Is(W / 2, H / 2, 0, 255, 0));
+    EXPECT_FALSE(cap.Contains(LogLevel::Info, "p1.ltx")) << "decoded again within the frame";
+    const TexturePtr& page = atlas->pages()[1];
+    ASSERT_NE(page->pixels(), nullptr);
+    EXPECT_TRUE(cap.Contains(LogLevel::Info, "p1.ltx")) << "the pixels stayed after the frame";
+}
+
 // A page on the device keeps no pixels of its own; what needs them later (a
 // half-size copy, a read) decodes the file again and draws the same.
 TEST_F(PagedAtlas, APageOnTheDeviceFreesItsPixelsAndDecodesAgainWhenNeeded) {
