@@ -216,8 +216,6 @@ bool Pack(AtlasDef& atlas) {
         for (SpriteDef* s : sprites) s->page = static_cast<int>(atlas.pages.size());
         atlas.pages.push_back(page);
     }
-    atlas.width = atlas.pages.empty() ? 0 : atlas.pages[0].width;
-    atlas.height = atlas.pages.empty() ? 0 : atlas.pages[0].height;
     return true;
 }
 

@@ -37,6 +37,13 @@ inline SpriteDef Sprite(std::string name, int w, int h, DrawFn fn) {
     return s;
 }
 
+// A sprite drawn as nine slices: `border` (left, bottom, right, top pixels) keeps its size.
+inline SpriteDef NineSlice(std::string name, int w, int h, std::array<int, 4> border, DrawFn fn) {
+    SpriteDef s = Sprite(std::move(name), w, h, std::move(fn));
+    s.border = border;
+    return s;
+}
+
 struct AtlasDef {
     std::string name;          // file stem
     std::string dir;           // folder under the asset root ("atlas", "CharacterResources")
@@ -54,7 +61,6 @@ struct AtlasDef {
         int width = 0, height = 0;
     };
     std::vector<Page> pages;
-    int width = 0, height = 0;  // of the first page
 };
 
 inline constexpr int kPadding = 2;  // transparent pixels between extruded sprites

@@ -335,4 +335,10 @@ double Rng::Next() {
     return (m_State & 0xffffff) / static_cast<double>(0x1000000);
 }
 
+void ButtonFace(cairo_t* cr, double w, double h, Color c, double r) {
+    const double lip = 8;
+    FlatShape(cr, [&](cairo_t* cc) { RoundRectPath(cc, 3, 3 + lip, w - 6, h - 6 - lip, r); }, Darken(c, 0.35));
+    GlossShape(cr, [&](cairo_t* cc) { RoundRectPath(cc, 3, 3, w - 6, h - 6 - lip, r); }, c, 3, h - lip);
+}
+
 }  // namespace artgen

@@ -57,6 +57,8 @@ void GlossShape(cairo_t* cr, const PathFn& path, Color base, double top, double 
                 double outline = kOutline, bool highlight = true);
 // Flat fill + outline.
 void FlatShape(cairo_t* cr, const PathFn& path, Color fill, double outline = kOutline);
+// A button face: rounded plate with a darker lip underneath for depth.
+void ButtonFace(cairo_t* cr, double w, double h, Color c, double r);
 // Soft glow around a path: wide strokes with falling alpha.
 void Glow(cairo_t* cr, const PathFn& path, Color c, double radius);
 

@@ -12,12 +12,6 @@ namespace artgen {
 
 namespace {
 
-SpriteDef NineSlice(std::string name, int w, int h, std::array<int, 4> border, DrawFn fn) {
-    SpriteDef s = Sprite(std::move(name), w, h, std::move(fn));
-    s.border = border;
-    return s;
-}
-
 Color WorldColor(int w) {
     switch (w) {
         case 0: return Hex(0x3a6df0);
@@ -40,13 +34,6 @@ void Padlock(cairo_t* cr, double cx, double cy, double s) {
     cairo_fill(cr);
     cairo_rectangle(cr, cx - s * 0.035, cy + s * 0.1, s * 0.07, s * 0.2);
     cairo_fill(cr);
-}
-
-// A button face: rounded plate with a darker lip underneath for depth.
-void ButtonFace(cairo_t* cr, double w, double h, Color c, double r) {
-    const double lip = 8;
-    FlatShape(cr, [&](cairo_t* cc) { RoundRectPath(cc, 3, 3 + lip, w - 6, h - 6 - lip, r); }, Darken(c, 0.35));
-    GlossShape(cr, [&](cairo_t* cc) { RoundRectPath(cc, 3, 3, w - 6, h - 6 - lip, r); }, c, 3, h - lip);
 }
 
 // Ribbon band geometry shared by the drawing and the text inside it.

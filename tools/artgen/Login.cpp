@@ -13,19 +13,6 @@
 namespace artgen {
 namespace {
 
-SpriteDef NineSlice(std::string name, int w, int h, std::array<int, 4> border, DrawFn fn) {
-    SpriteDef s = Sprite(std::move(name), w, h, std::move(fn));
-    s.border = border;
-    return s;
-}
-
-// The game's button plate (as the UI atlas draws it) in another colour.
-void ButtonFace(cairo_t* cr, double w, double h, Color c, double r) {
-    const double lip = 8;
-    FlatShape(cr, [&](cairo_t* cc) { RoundRectPath(cc, 3, 3 + lip, w - 6, h - 6 - lip, r); }, Darken(c, 0.35));
-    GlossShape(cr, [&](cairo_t* cc) { RoundRectPath(cc, 3, 3, w - 6, h - 6 - lip, r); }, c, 3, h - lip);
-}
-
 // A luchador mask: the head shape, eye holes and a centre stripe.
 void MaskShape(cairo_t* cr, double w, double h, Color face, Color trim) {
     auto head = [&](cairo_t* c) {

@@ -1,12 +1,11 @@
 #include "tools/artgen/PackedPage.h"
 
-#include <zstd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
+
+#include "engine/render/PackedImage.h"
 
 namespace artgen {
 
@@ -75,27 +74,11 @@ bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, 
         }
     }
     // Level 17: most of level 19's size at half its time; decoding speed is the same.
-    std::vector<char> packed(16 + ZSTD_compressBound(rgba.size()));
-    const size_t n = ZSTD_compress(packed.data() + 16, packed.size() - 16, rgba.data(), rgba.size(), 17);
-    if (ZSTD_isError(n)) {
-        error = "cannot compress " + file.string() + ": " + ZSTD_getErrorName(n);
+    if (!engine::PackedImage::Write(file, w, h, rgba.data(), error, 17)) {
+        error = "cannot write " + file.string() + ": " + error;
         return false;
     }
-    const std::uint32_t header[4] = {0, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), 0};
-    for (int i = 0; i < 4; ++i)
-        for (int b = 0; b < 4; ++b) packed[static_cast<size_t>(i * 4 + b)] = static_cast<char>((header[i] >> (8 * b)) & 0xff);
-    packed[0] = 'L';
-    packed[1] = 'T';
-    packed[2] = 'X';
-    packed[3] = '1';
-    FILE* f = std::fopen(file.c_str(), "wb");
-    const bool ok = f && std::fwrite(packed.data(), 1, 16 + n, f) == 16 + n;
-    if (f && std::fclose(f) != 0) error = "cannot write " + file.string();
-    if (!ok) {
-        error = "cannot write " + file.string();
-        return false;
-    }
-    return error.empty();
+    return true;
 }
 
 }  // namespace artgen

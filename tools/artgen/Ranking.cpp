@@ -9,12 +9,6 @@
 namespace artgen {
 namespace {
 
-SpriteDef Sliced(std::string name, int w, int h, int inset, DrawFn fn) {
-    SpriteDef s = Sprite(std::move(name), w, h, std::move(fn));
-    s.border = {inset, inset, inset, inset};
-    return s;
-}
-
 void Row(cairo_t* cr, int w, int h, Color fill, Color rim, double rimWidth) {
     FlatShape(cr, [&](cairo_t* c) { RoundRectPath(c, 3, 3, w - 6, h - 6, 22); }, fill);
     RoundRectPath(cr, 8, 8, w - 16, h - 16, 17);
@@ -75,10 +69,10 @@ void MaskedHead(cairo_t* cr, double s, Color mask) {
 }  // namespace
 
 void AddRankingSprites(AtlasDef& atlas) {
-    atlas.sprites.push_back(Sliced("ranking_row", 120, 64, 28, [](cairo_t* cr, int w, int h) {
+    atlas.sprites.push_back(NineSlice("ranking_row", 120, 64, {28, 28, 28, 28}, [](cairo_t* cr, int w, int h) {
         Row(cr, w, h, WithAlpha(Hex(0x2a1a44), 0.92), WithAlpha(Hex(0x8b6ad0), 0.6), 2);
     }));
-    atlas.sprites.push_back(Sliced("ranking_row_own", 120, 64, 28, [](cairo_t* cr, int w, int h) {
+    atlas.sprites.push_back(NineSlice("ranking_row_own", 120, 64, {28, 28, 28, 28}, [](cairo_t* cr, int w, int h) {
         Row(cr, w, h, WithAlpha(Hex(0x4a2c7a), 0.95), palette::kYellow, 3);
     }));
     for (int rank = 1; rank <= 5; ++rank)

@@ -123,10 +123,11 @@ bool WriteOgg(const fs::path& path, const Stereo& s) {
     return MoveIntoPlace(tmp, path);
 }
 
-bool WriteWav(const fs::path& path, const Stereo& s, bool stereo, uint64_t seed) {
+// Effects are mono: the left channel of the synthesised pair.
+bool WriteWav(const fs::path& path, const Stereo& s, uint64_t seed) {
     SF_INFO info{};
     info.samplerate = kRate;
-    info.channels = stereo ? 2 : 1;
+    info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     const fs::path tmp = path.string() + ".tmp";
     SNDFILE* f = sf_open(tmp.string().c_str(), SFM_WRITE, &info);
@@ -136,13 +137,10 @@ bool WriteWav(const fs::path& path, const Stereo& s, bool stereo, uint64_t seed)
     }
     // TPDF dither keeps quiet tails from turning into grit at 16 bits.
     Rng rng(seed);
-    std::vector<short> pcm(s.size() * static_cast<size_t>(info.channels));
+    std::vector<short> pcm(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        for (int ch = 0; ch < info.channels; ++ch) {
-            const float v = (ch == 0 ? s.l[i] : s.r[i]) * 32767.f + (rng.Uniform() - rng.Uniform());
-            pcm[i * static_cast<size_t>(info.channels) + static_cast<size_t>(ch)] =
-                static_cast<short>(std::clamp(std::lround(v), -32768l, 32767l));
-        }
+        const float v = s.l[i] * 32767.f + (rng.Uniform() - rng.Uniform());
+        pcm[i] = static_cast<short>(std::clamp(std::lround(v), -32768l, 32767l));
     }
     const sf_count_t frames = static_cast<sf_count_t>(s.size());
     const bool ok = sf_writef_short(f, pcm.data(), frames) == frames;
@@ -231,7 +229,7 @@ int main(int argc, char** argv) {
             s.l = std::move(m);
             s.r.assign(s.l.size(), 0.f);
             Scale(s.l, GainFor(Measure(s, false).shortTermMax, e.loudness, Peak(s.l)));
-            if (!WriteWav(out / "sfx" / (e.name + ".wav"), s, false, e.name.size())) report.failed = true;
+            if (!WriteWav(out / "sfx" / (e.name + ".wav"), s, e.name.size())) report.failed = true;
             report.Add(Describe("sfx/" + e.name, s, false));
         });
     }
