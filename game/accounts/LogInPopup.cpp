@@ -111,16 +111,14 @@ void LogInPopup::Handle_OnContinueWithFacebookClick() {
     AuthSystem* a = AuthSystem::Instance();
     if (!a || a->IsPending()) return;
     Subscribe();
-    a->m_MigratingAccount = true;
-    a->AuthWith_Facebook();
+    a->MigrateAuth_Facebook();
 }
 
 void LogInPopup::Handle_OnContinueWithAppleClick() {
     AuthSystem* a = AuthSystem::Instance();
     if (!a || a->IsPending()) return;
     Subscribe();
-    a->m_MigratingAccount = true;
-    a->AuthWith_Apple();
+    a->MigrateAuth_Apple();
 }
 
 void LogInPopup::Handle_OnLoginComplete() {

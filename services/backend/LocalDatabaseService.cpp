@@ -26,7 +26,7 @@ std::shared_ptr<DatabaseInstance> LocalDatabaseService::Instance(const std::stri
     if (slot) return slot;
     std::shared_ptr<TreeStore> store;
     if (m_File->db.IsOpen()) store = std::make_shared<SqliteTreeStore>(m_File, canonical);
-    slot = std::make_shared<TreeDatabaseInstance>(canonical, nlohmann::json::object(), std::move(store));
+    slot = std::make_shared<TreeDatabaseInstance>(canonical, std::move(store));
     return slot;
 }
 

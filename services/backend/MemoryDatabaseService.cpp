@@ -10,7 +10,7 @@ std::shared_ptr<DatabaseInstance> MemoryDatabaseService::Instance(const std::str
     if (canonical.empty()) return nullptr;
     std::lock_guard lock(m_Mutex);
     auto& slot = m_Instances[canonical];
-    if (!slot) slot = std::make_shared<TreeDatabaseInstance>(canonical, nlohmann::json::object());
+    if (!slot) slot = std::make_shared<TreeDatabaseInstance>(canonical);
     return slot;
 }
 

@@ -19,10 +19,9 @@ bool Related(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-TreeDatabaseInstance::TreeDatabaseInstance(std::string url, nlohmann::json tree, std::shared_ptr<TreeStore> store)
+TreeDatabaseInstance::TreeDatabaseInstance(std::string url, std::shared_ptr<TreeStore> store)
     : m_Url(std::move(url)), m_Store(std::move(store)) {
     std::lock_guard lock(m_Mutex);
-    Adopt(std::move(tree), -1);
     RefreshLocked();
 }
 
@@ -195,13 +194,11 @@ void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHa
             outcome.value = stored;
             break;
         }
-        JsonTree::Set(m_Tree, path, std::move(*result));
-        if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
+        Apply([&](nlohmann::json& t) { JsonTree::Set(t, path, std::move(*result)); });
         if (tx) {
             std::int64_t version = 0;
             if (!tx->Commit(m_Tree, version, error)) {
-                JsonTree::Set(m_Tree, path, stored);  // as the store still has it
-                if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
+                Apply([&](nlohmann::json& t) { JsonTree::Set(t, path, stored); });  // as the store still has it
                 outcome.error = "store write failed: " + error;
                 break;
             }

@@ -26,7 +26,8 @@ namespace services::backend {
 // stored value.
 class TreeDatabaseInstance : public DatabaseInstance {
 public:
-    TreeDatabaseInstance(std::string url, nlohmann::json tree, std::shared_ptr<TreeStore> store = nullptr);
+    // Starts from the stored tree, or an empty one without a store.
+    explicit TreeDatabaseInstance(std::string url, std::shared_ptr<TreeStore> store = nullptr);
     ~TreeDatabaseInstance() override;
 
     const std::string& Url() const override { return m_Url; }
@@ -58,7 +59,7 @@ private:
     const std::string m_Url;
     const std::shared_ptr<TreeStore> m_Store;
     std::mutex m_Mutex;
-    nlohmann::json m_Tree;
+    nlohmann::json m_Tree = nlohmann::json::object();
     std::int64_t m_Version = -1;  // of the stored tree under m_Tree; -1 when unknown
     std::map<std::string, nlohmann::json> m_LastSeen;
     // Writes the store refused, in order: kept on top of every reload and

@@ -93,6 +93,10 @@ std::string GraphSocialService::ErrorOf(int status, const std::string& body, int
     return "";
 }
 
+std::string GraphSocialService::AppTokenParameter() const {
+    return "access_token=" + engine::HttpClient::Escape(m_Settings.appId + "|" + m_Settings.clientToken);
+}
+
 void GraphSocialService::LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback done) {
     if (!m_Initialized) {
         if (done) done(LoginResult{"the graph service is not set up", false});
@@ -104,8 +108,7 @@ void GraphSocialService::LogInWithReadPermissions(const std::vector<std::string>
     }
     std::string scope;
     for (const std::string& p : permissions) scope += (scope.empty() ? "" : ",") + p;
-    const std::string body = "access_token=" + engine::HttpClient::Escape(m_Settings.appId + "|" + m_Settings.clientToken) +
-                             "&scope=" + engine::HttpClient::Escape(scope);
+    const std::string body = AppTokenParameter() + "&scope=" + engine::HttpClient::Escape(scope);
     auto alive = m_Alive;
     Settings s = m_Settings;
     bool queued = engine::WorkerPool::Shared().Submit([this, alive, s, body, done] {
@@ -160,8 +163,7 @@ void GraphSocialService::Update() {
     if (now < m_Poll->nextAt) return;
     m_Poll->inFlight = true;
     std::shared_ptr<Poll> poll = m_Poll;
-    const std::string body = "access_token=" + engine::HttpClient::Escape(m_Settings.appId + "|" + m_Settings.clientToken) +
-                             "&code=" + engine::HttpClient::Escape(poll->code);
+    const std::string body = AppTokenParameter() + "&code=" + engine::HttpClient::Escape(poll->code);
     auto alive = m_Alive;
     Settings s = m_Settings;
     engine::WorkerPool::Shared().Submit([this, alive, s, body, poll] {

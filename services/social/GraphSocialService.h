@@ -50,7 +50,8 @@ public:
 
 private:
     struct Poll;
-    void StartPoll();
+    // The app's own token as the device log-in's first form field.
+    std::string AppTokenParameter() const;
 
     Settings m_Settings;
     bool m_Initialized = false;
