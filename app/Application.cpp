@@ -159,7 +159,6 @@ bool Application::Init() {
         m_Paused = paused;
         // The system may end a backgrounded game without warning.
         if (paused) engine::PlayerPrefs::Flush();
-        // Saves need no flush: every preference write is on disk already.
         if (AudioManager::IsAlive()) AudioManager::Instance()->PauseListener(paused);
         engine::Log::Info(paused ? "Game paused (in the background)" : "Game resumed");
     });

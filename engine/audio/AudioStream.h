@@ -28,7 +28,6 @@ public:
 
     bool ok() const { return m_Decoder != nullptr; }
     const std::shared_ptr<AudioClip>& clip() const { return m_Clip; }
-    int bufferFrames() const { return m_BufferFrames; }
 
     void SetLoop(bool loop);
     // Stops, seeks to `frame` and queues the first buffer, so a later

@@ -14,7 +14,6 @@ public:
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
-    const std::string& file() const { return m_File; }
     // Sets `out` to the exported function `name`; false with `error`
     // ("FILE has no NAME") when the library has none.
     template <typename F>

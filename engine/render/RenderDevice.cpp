@@ -8,7 +8,6 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -136,7 +135,6 @@ SDL_Renderer* DrawScene(int& targetWidth, int& targetHeight) {
     }
     d.context.Bind(r, targetWidth, targetHeight);
     RenderSystem::Render(d.context);
-    Texture::DropPixelsUploadedThisFrame();
     d.context.Unbind();
     return r;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
@@ -116,6 +117,8 @@ void RenderSystem::Render(RenderContext& context) {
         if (std::find(s.overlays.begin(), s.overlays.end(), o) == s.overlays.end()) continue;
         o->RenderOverlay(context);
     }
+    // Every frame ends here, in the window and offscreen alike.
+    Texture::DropPixelsUploadedThisFrame();
 }
 
 }  // namespace engine

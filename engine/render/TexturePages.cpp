@@ -95,11 +95,4 @@ void TexturePages::ReleaseUnused() {
         if (TexturePtr p = w.lock(); p && p->resident() && p->lastSceneUse() != scene) p->ReleasePixels();
 }
 
-std::size_t TexturePages::ResidentBytes() {
-    std::size_t bytes = 0;
-    for (const auto& w : Tracked())
-        if (TexturePtr p = w.lock(); p && p->resident()) bytes += static_cast<size_t>(p->width()) * p->height() * 4;
-    return bytes;
-}
-
 }  // namespace engine

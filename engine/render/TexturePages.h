@@ -21,8 +21,6 @@ public:
     // Frees the tracked pages the active scene has not used; run after every
     // scene load.
     static void ReleaseUnused();
-    // Pixels of the tracked pages in memory (level 0), for reports.
-    static std::size_t ResidentBytes();
 };
 
 }  // namespace engine
