@@ -74,7 +74,8 @@ int CampaignManager::Checked(int value, int lo, int hi, unsigned kind, const cha
 
 void CampaignManager::Start() {
     // 1. Sprite tables (the atlases stay cached for the process: nothing to release).
-    if (GlobalResources* gr = GlobalResources::Instance()) gr->Initialize();
+    // The scene builder has usually built the tables already.
+    if (GlobalResources* gr = GlobalResources::Instance(); gr && gr->m_ElementSprites.empty()) gr->Initialize();
     if (!m_Loader) m_Loader = LoadingDimmer::Instance();
 
     // 2. The character and its belts.
@@ -153,14 +154,7 @@ void CampaignManager::SetRoundCounter(int chosen) {
     }
 }
 
-void CampaignManager::SetRoundCounter() {
-    m_Rounds_count = Checked(SaveHelper::GetRoundProgress(0, m_PlayerID), 0, kMaxRounds, kWarnRounds, "round progress");
-    const size_t count = std::max(m_LevelMarkers.size(), m_SpriteMasks.size());
-    for (size_t i = 0; i < count; ++i) {
-        const int idx = static_cast<int>(i);
-        SetMarker(i, idx == m_Rounds_count || (m_Rounds_count == kMaxRounds && idx == kMaxRounds - 1));
-    }
-}
+void CampaignManager::SetRoundCounter() { SetRoundCounter(0); }
 
 void CampaignManager::EnablePlayButton(int chosen) {
     const bool open = m_Belts >= chosen;

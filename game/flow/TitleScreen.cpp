@@ -60,7 +60,8 @@ void TitleScreen::PreInitialize() {
     if (AudioManager* audio = AudioManager::Instance(); audio && audio->GetCurrentMusicID() != MusicID::Menu_Loop)
         audio->PlayMusic(MusicID::Menu_Loop, false, false, false, 0, 1.0f);
     WriteFirstRunDefaults();
-    if (GlobalResources* gr = GlobalResources::Instance()) gr->Initialize();
+    // The scene builder has usually built the tables already.
+    if (GlobalResources* gr = GlobalResources::Instance(); gr && gr->m_ElementSprites.empty()) gr->Initialize();
     SetAudioButtonState();
     if (!m_Loader) m_Loader = LoadingDimmer::Instance();
     if (m_Loader) m_Loader->SceneLoaded();

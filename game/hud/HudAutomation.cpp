@@ -11,14 +11,15 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "game/board/BoardAutomation.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/board/BoardAutomation.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/MatchThreeElement.h"
 #include "game/flow/HudManager.h"
+#include "game/flow/MenuAutomation.h"
 #include "game/hud/ConsumablePowerupButton.h"
 #include "game/hud/ConsumablePowerupManager.h"
 #include "game/presentation/GameOverCamerasManager.h"
@@ -48,16 +49,7 @@ nlohmann::json HudState() {
     if (hud->VideoAds_Holder && hud->VideoAds_Holder->activeInHierarchy()) overlays.push_back(HudManager::kOverlayNoVideo);
     if (hud->Leaderboard && hud->Leaderboard->activeInHierarchy()) overlays.push_back(HudManager::kOverlayLeaderboard);
 
-    nlohmann::json paths = nlohmann::json::object();
-    for (const char* role : HudAutomation::kRoles) {
-        nlohmann::json path = nullptr;
-        for (const auto& [r, button] : g_Driver->m_Buttons)
-            if (r == role && HudAutomation::Pressable(button)) {
-                path = HudAutomation::PathOf(button);
-                break;
-            }
-        paths[role] = path;
-    }
+    const nlohmann::json paths = menuautomation::Paths(HudAutomation::kRoles, g_Driver->m_Buttons);
 
     nlohmann::json stock = nlohmann::json::array();
     bool dragging = false;
