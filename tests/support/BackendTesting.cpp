@@ -74,15 +74,19 @@ nlohmann::json RawRequest(const std::string& method, const std::string& url, con
 }
 
 bool EtagServer::Start(int port) {
-    m_Port = port ? port : PeerProcess::FreePort();
     if (m_Dir.empty()) m_Dir = FreshTempDir("etag-server");
     std::string error;
     const std::string script = std::string(LUCHA_SOURCE_DIR) + "/tests/backend/etag_server.py";
-    if (!m_Process.Start({"/usr/bin/python3", script, std::to_string(m_Port)}, m_Port, m_Dir, std::chrono::seconds(10), error)) {
-        ADD_FAILURE() << "cannot start the conditional-write test server: " << error;
-        return false;
+    // A free port we picked can be taken by a test running beside this one
+    // before the server binds it: then another one is picked.
+    for (int attempt = 0; attempt < (port ? 1 : 3); ++attempt) {
+        m_Port = port ? port : PeerProcess::FreePort();
+        if (m_Process.Start({"/usr/bin/python3", script, std::to_string(m_Port)}, m_Port, m_Dir, std::chrono::seconds(10),
+                            error))
+            return true;
     }
-    return true;
+    ADD_FAILURE() << "cannot start the conditional-write test server: " << error;
+    return false;
 }
 
 std::string EtagServer::Url(const std::string& prefix) const {
