@@ -72,12 +72,12 @@ TEST(RestOnboarding, AnAdultSignsInAnonymouslyAndKeepsTheUserOnRestart) {
                                                      {"singleProjectMode", true}}}}
                                                   .dump();
     ASSERT_TRUE(auth.Start({PeerBin("firebase").string(), "emulators:start", "--only", "auth", "--project", "demo-lucha"},
-                           authPort, peers, std::chrono::seconds(60), error))
+                           authPort, peers, std::chrono::seconds(60), error, PeerProcess::Ready::AnswersHttp))
         << "the auth emulator (firebase-tools) is not running: " << error;
     const int dbPort = PeerProcess::FreePort();
     fs::create_directories(peers / "db");
     ASSERT_TRUE(database.Start({PeerBin("firebase-server").string(), "-p", std::to_string(dbPort), "-a", "127.0.0.1", "-e"},
-                               dbPort, peers / "db", std::chrono::seconds(30), error))
+                               dbPort, peers / "db", std::chrono::seconds(30), error, PeerProcess::Ready::AnswersHttp))
         << "firebase-server is not running: " << error;
     const std::string authUrl = "http://127.0.0.1:" + std::to_string(authPort);
     const std::string dbUrl = "http://127.0.0.1:" + std::to_string(dbPort);

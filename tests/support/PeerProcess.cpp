@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +43,35 @@ bool PeerProcess::Accepts(int port) {
     return ok;
 }
 
+bool PeerProcess::AnswersHttp(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const timeval second{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &second, sizeof second);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string request = "GET / HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char head[5] = {};
+            size_t got = 0;
+            while (got < sizeof head) {
+                const ssize_t n = ::recv(fd, head + got, sizeof head - got, 0);
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            ok = got == sizeof head && std::memcmp(head, "HTTP/", sizeof head) == 0;
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool PeerProcess::Start(const std::vector<std::string>& argv, int port, const std::filesystem::path& workDir,
-                        std::chrono::milliseconds readyTimeout, std::string& error) {
+                        std::chrono::milliseconds readyTimeout, std::string& error, Ready ready) {
     Stop();
     std::error_code ec;
     if (argv.empty() || !std::filesystem::exists(argv[0], ec)) {
@@ -82,10 +110,10 @@ bool PeerProcess::Start(const std::vector<std::string>& argv, int port, const st
             error = argv[0] + " exited before it listened on port " + std::to_string(port) + "; see " + m_Log.string();
             return false;
         }
-        if (Accepts(port)) return true;
+        if (ready == Ready::AnswersHttp ? AnswersHttp(port) : Accepts(port)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    error = argv[0] + " did not listen on port " + std::to_string(port) + " in time; see " + m_Log.string();
+    error = argv[0] + " was not ready on port " + std::to_string(port) + " in time; see " + m_Log.string();
     Stop();
     return false;
 }

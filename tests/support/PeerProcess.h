@@ -17,12 +17,16 @@ public:
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
 
+    // When a started server counts as up. Some servers (the firebase
+    // emulators) open the port for a moment to see that it is free, so for
+    // them a connection that is accepted proves nothing: wait for an answer.
+    enum class Ready { Accepts, AnswersHttp };
+
     // Starts argv[0] (a path) with its output in `logFile`, in `workDir`, then
-    // waits until something accepts connections on 127.0.0.1:port. False, with
-    // the reason in `error`, when the program is missing, exits, or is not
-    // listening in time.
+    // waits until 127.0.0.1:port is `ready`. False, with the reason in `error`,
+    // when the program is missing, exits, or is not ready in time.
     bool Start(const std::vector<std::string>& argv, int port, const std::filesystem::path& workDir,
-               std::chrono::milliseconds readyTimeout, std::string& error);
+               std::chrono::milliseconds readyTimeout, std::string& error, Ready ready = Ready::Accepts);
     void Stop();
     bool Running() const { return m_Pid > 0; }
     int Port() const { return m_Port; }
@@ -31,6 +35,8 @@ public:
     // A port nothing listens on right now.
     static int FreePort();
     static bool Accepts(int port);
+    // An HTTP status line comes back for GET / within a second.
+    static bool AnswersHttp(int port);
 
 private:
     pid_t m_Pid = -1;
