@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/RuntimeSystem.h"
 #include "engine/core/SceneManager.h"
 #include "engine/tasks/WorkerPool.h"
 
@@ -38,6 +40,17 @@ struct DecodeBatch {
     }
 };
 
+// One per runtime, so every world (a test's, the game's) releases at its
+// scene loads, not only the first one made in the process.
+class PageReleaseSystem : public RuntimeSystem {
+public:
+    void SceneLoaded() override { TexturePages::ReleaseUnused(); }
+};
+
+void WatchSceneLoads() {
+    if (Runtime* rt = Runtime::Current(); rt && !rt->GetSystem<PageReleaseSystem>()) rt->AddSystem<PageReleaseSystem>();
+}
+
 }  // namespace
 
 std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>& pages) {
@@ -50,6 +63,10 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
             std::find(batch->pages.begin(), batch->pages.end(), p.get()) == batch->pages.end())
             batch->pages.push_back(p.get());
     }
+    // The pages of the scene being left go before this one's are decoded, so
+    // a scene change never holds both.
+    WatchSceneLoads();
+    ReleaseUnused();
     const auto start = std::chrono::steady_clock::now();
     if (batch->pages.size() > 1) {
         WorkerPool& pool = WorkerPool::Shared();
@@ -79,11 +96,7 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
 }
 
 void TexturePages::Track(const TexturePtr& page) {
-    static const bool subscribed = [] {
-        SceneManager::sceneLoaded().Add([](const Scene&) { ReleaseUnused(); });
-        return true;
-    }();
-    (void)subscribed;
+    WatchSceneLoads();
     if (page && page->fileBacked()) Tracked().push_back(page);
 }
 

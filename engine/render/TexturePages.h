@@ -7,19 +7,21 @@
 namespace engine {
 
 // The atlas pages kept on disk (Texture::FromFile): a scene asks for the
-// pages it draws, they are decoded in parallel, and after every scene load
-// the pages that scene neither asked for nor drew are released. A page drawn
-// without being asked for is decoded on its first draw.
+// pages it draws, they are decoded in parallel, and the pages it neither
+// asked for nor drew are released, first when it asks (before its own are
+// decoded) and again after it has loaded. A page drawn without being asked
+// for is decoded on its first draw.
 class TexturePages {
 public:
-    // Marks the pages as used by the active scene and decodes those not in
+    // Marks the pages as used by the active scene, releases the tracked
+    // pages it has not used, and decodes those asked for that are not in
     // memory on the shared worker pool, the calling thread helping; returns
     // when all are done. Each failure is logged naming its file and returned.
     static std::vector<const Texture*> Require(const std::vector<TexturePtr>& pages);
     // Lets scene changes release the page.
     static void Track(const TexturePtr& page);
     // Frees the tracked pages the active scene has not used; run after every
-    // scene load.
+    // scene load of a runtime that has tracked or asked for pages.
     static void ReleaseUnused();
 };
 

@@ -86,8 +86,12 @@ TEST_F(PagedAtlas, PagesDecodeWhenAskedForAndGoAtTheSceneChange) {
     EXPECT_EQ(atlas->pages()[1]->pixels()[1], 255);  // green, exactly as written
     EXPECT_EQ(atlas->pages()[1]->pixels()[0], 0);
 
-    // The next scene asks for world 2 only: world 1's page goes, the shared one stays.
-    LoadSceneNow(*rt, "PagesWorld2", [&] { TexturePages::Require(atlas->PagesFor(2)); });
+    // The next scene asks for world 2 only: world 1's page goes, the shared one
+    // stays; and it goes before world 2's is decoded, not once the scene is built.
+    LoadSceneNow(*rt, "PagesWorld2", [&] {
+        TexturePages::Require(atlas->PagesFor(2));
+        EXPECT_FALSE(atlas->pages()[1]->resident()) << "the scene left and the scene entered held their pages together";
+    });
     EXPECT_TRUE(atlas->pages()[0]->resident());
     EXPECT_FALSE(atlas->pages()[1]->resident());
     EXPECT_TRUE(atlas->pages()[2]->resident());
@@ -103,6 +107,23 @@ TEST_F(PagedAtlas, PagesDecodeWhenAskedForAndGoAtTheSceneChange) {
     EXPECT_TRUE(atlas->pages()[1]->resident());
     EXPECT_TRUE(cap.Contains(LogLevel::Info, "p1.ltx"));
     EXPECT_EQ(Errors(cap), 0);
+}
+
+// Every runtime releases at its scene loads, not only the first one the process made.
+TEST_F(PagedAtlas, ALaterRuntimeReleasesTheLastScenesPagesToo) {
+    LoadSceneNow(*rt, "PagesFirstWorld", [&] { TexturePages::Require(SpriteAtlas::Load(dir / "a.json")->PagesFor(1)); });
+    rt.reset();
+    rt = std::make_unique<Runtime>();
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "a.json");
+    ASSERT_TRUE(atlas);
+    LoadSceneNow(*rt, "PagesDrawnHere", [&] {
+        MakeCamera({0, 0, 0, 1});
+        GameObject::Create("S")->AddComponent<SpriteRenderer>()->SetSprite(atlas->Find("w1"));
+    });
+    EXPECT_TRUE(Render().Is(W / 2, H / 2, 0, 255, 0));
+    ASSERT_TRUE(atlas->pages()[1]->resident());
+    LoadSceneNow(*rt, "PagesNoneHere", [] { GameObject::Create("Nothing"); });
+    EXPECT_FALSE(atlas->pages()[1]->resident()) << "a page no scene draws any more stayed in memory";
 }
 
 // A frame that draws a page at full and at half size makes both copies from
