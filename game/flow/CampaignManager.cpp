@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/MuteCycle.h"
 #include "game/flow/CampaignElement.h"
 #include "game/flow/CampaignPowerup.h"
 #include "game/flow/LoadingDimmer.h"
@@ -27,7 +28,6 @@ using Zanel::Enums::eAnalyticsParameter;
 
 namespace {
 
-constexpr const char* kMuteSprites[3] = {"Btn_MusicNSounds", "Btn_MuteMusic", "Btn_MuteAll"};
 enum WarnKind : unsigned { kWarnPlayer = 1, kWarnBelts = 2, kWarnRounds = 4 };
 
 AudioManager* Audio() { return AudioManager::TryInstance(); }
@@ -202,20 +202,13 @@ void CampaignManager::HideLeaderboard() {
 }
 
 void CampaignManager::SetMuteButtonState() {
-    AudioManager* audio = Audio();
-    const bool music = audio && audio->MutedMusic();
-    const bool sfx = audio && audio->MutedSFX();
-    m_AudioState = !music ? 0 : (sfx ? 2 : 1);
-    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(kMuteSprites[m_AudioState]);
+    m_AudioState = mutecycle::StateOf(Audio());
+    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(mutecycle::SpriteName(m_AudioState));
 }
 
 void CampaignManager::MuteUnmute() {
-    m_AudioState = (m_AudioState + 1) % 3;
-    if (AudioManager* audio = Audio()) {
-        audio->SetMuteMusic(m_AudioState != 0);
-        audio->SetMuteSFX(m_AudioState == 2);
-    }
-    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(kMuteSprites[m_AudioState]);
+    m_AudioState = mutecycle::Advance(m_AudioState, Audio());
+    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(mutecycle::SpriteName(m_AudioState));
 }
 
 void CampaignManager::MuteUnmute(engine::ui::Image*) { MuteUnmute(); }

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/MuteCycle.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TouchManager.h"
@@ -74,7 +75,6 @@ int Language() {
 int StorePoints() { return SaveHelper::GetInt(SaveHelper::SaveKeys::STORE_POINTS); }
 
 // The mute button's three states: sprite by state.
-constexpr const char* kMuteSprites[3] = {"Btn_MusicNSounds", "Btn_MuteMusic", "Btn_MuteAll"};
 
 }  // namespace
 
@@ -414,20 +414,13 @@ void HudManager::ExitGamePause() {
 }
 
 void HudManager::SetMuteButtonState() {
-    const AudioManager* audio = Audio();
-    const bool music = audio && audio->MutedMusic();
-    const bool sfx = audio && audio->MutedSFX();
-    m_AudioState = !music ? 0 : (sfx ? 2 : 1);
-    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(kMuteSprites[m_AudioState]);
+    m_AudioState = mutecycle::StateOf(Audio());
+    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(mutecycle::SpriteName(m_AudioState));
 }
 
 void HudManager::MuteUnmute() {
-    m_AudioState = (m_AudioState + 1) % 3;
-    if (AudioManager* audio = Audio()) {
-        audio->SetMuteMusic(m_AudioState != 0);
-        audio->SetMuteSFX(m_AudioState == 2);
-    }
-    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(kMuteSprites[m_AudioState]);
+    m_AudioState = mutecycle::Advance(m_AudioState, Audio());
+    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(mutecycle::SpriteName(m_AudioState));
 }
 
 void HudManager::RewardVideoClick() {

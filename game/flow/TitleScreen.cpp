@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/MuteCycle.h"
 #include "game/flow/LoadingDimmer.h"
 #include "game/flow/SceneSelector.h"
 #include "game/foundation/AnalyticsSystem.h"
@@ -40,11 +41,6 @@ TitleScreen::~TitleScreen() {
 
 void TitleScreen::OnDestroy() {
     if (_instance == this) _instance = nullptr;
-}
-
-const char* TitleScreen::AudioSprite(std::int32_t state) {
-    static constexpr const char* kSprites[3] = {"Btn_MusicNSounds", "Btn_MuteMusic", "Btn_MuteAll"};
-    return kSprites[state >= 0 && state < 3 ? state : 0];
 }
 
 void TitleScreen::WriteFirstRunDefaults() {
@@ -104,20 +100,13 @@ void TitleScreen::HideLeaderboard() {
 }
 
 void TitleScreen::SetAudioButtonState() {
-    const AudioManager* audio = Audio();
-    const bool music = audio && audio->MutedMusic();
-    const bool sfx = audio && audio->MutedSFX();
-    m_AudioState = !music ? 0 : (sfx ? 2 : 1);
-    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(AudioSprite(m_AudioState));
+    m_AudioState = mutecycle::StateOf(Audio());
+    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(mutecycle::SpriteName(m_AudioState));
 }
 
 void TitleScreen::MuteUnmute() {
-    m_AudioState = (m_AudioState + 1) % 3;
-    if (AudioManager* audio = Audio()) {
-        audio->SetMuteMusic(m_AudioState != 0);
-        audio->SetMuteSFX(m_AudioState == 2);
-    }
-    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(AudioSprite(m_AudioState));
+    m_AudioState = mutecycle::Advance(m_AudioState, Audio());
+    if (m_AudioBtn) m_AudioBtn->sprite = SpriteNamed(mutecycle::SpriteName(m_AudioState));
 }
 
 void TitleScreen::CheckLogin() {

@@ -44,7 +44,6 @@ public:
 
     // The defaults a first run needs; never overwrites a stored value.
     static void WriteFirstRunDefaults();
-    static const char* AudioSprite(std::int32_t state);
 
     static inline TitleScreen* _instance = nullptr;
     LoadingDimmer* m_Loader = nullptr;
