@@ -178,10 +178,13 @@ void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlas
     std::vector<engine::SpriteAtlasPtr> list;
     for (std::string_view name : atlases)
         if (auto a = engine::SpriteAtlas::LoadCached("atlas/" + std::string(name) + ".json")) list.push_back(a);
-    if (fighters && world >= 0)
-        if (auto cr = CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(world));
-            cr && cr->atlas())
-            list.push_back(cr->atlas());
+    // Kept, so the scene's own LoadCharacterResources finds them built.
+    if (fighters && world >= 0) {
+        m_CharacterResources =
+            CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(world));
+        m_LoadedCampaign = m_CharacterResources ? world : -1;
+        if (m_CharacterResources && m_CharacterResources->atlas()) list.push_back(m_CharacterResources->atlas());
+    }
     RequireAtlasPages(list, world, language);
 }
 

@@ -58,10 +58,10 @@ public:
     // The texture pages a scene draws, decoded in parallel before its first
     // frame: of each named global atlas ("board", "hud", ...) the shared pages,
     // those of `world` (-1: none) and those of `language` ("eng", "spa": the
-    // move names; "": none), and with `fighters` the world's fighter sprites.
-    // Pages no later scene asks for are released at the next scene change. A
-    // page that cannot be decoded is logged naming its file and its sprites
-    // are reported missing.
+    // move names; "": none), and with `fighters` the world's fighter sprites
+    // (loaded as the character resources). Pages the scene does not ask for
+    // are released before these are decoded. A page that cannot be decoded
+    // is logged naming its file and its sprites are reported missing.
     void RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters = false,
                       std::string_view language = {});
 
