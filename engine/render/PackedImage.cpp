@@ -13,7 +13,41 @@ std::uint32_t Word(const char* p) {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
+// The magic and a size in range, from the first kHeaderBytes of a file.
+bool ReadHeader(const char* header, int maxSide, std::uint32_t& w, std::uint32_t& h, std::string& error) {
+    if (std::memcmp(header, PackedImage::kMagic, sizeof PackedImage::kMagic) != 0) {
+        error = "is not a packed image";
+        return false;
+    }
+    w = Word(&header[4]);
+    h = Word(&header[8]);
+    if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(maxSide) || h > static_cast<std::uint32_t>(maxSide)) {
+        error = "has a size the renderer cannot take (" + std::to_string(w) + " x " + std::to_string(h) + ", at most " +
+                std::to_string(maxSide) + ")";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool PackedImage::ReadSize(const std::filesystem::path& file, int maxSide, int& width, int& height, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot be read";
+        return false;
+    }
+    char header[kHeaderBytes];
+    if (!in.read(header, kHeaderBytes)) {
+        error = "truncated (no header)";
+        return false;
+    }
+    std::uint32_t w = 0, h = 0;
+    if (!ReadHeader(header, maxSide, w, h, error)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 bool PackedImage::Read(const std::filesystem::path& file, int maxSide, int& width, int& height,
                        std::vector<std::uint8_t>& pixels, std::string& error) {
@@ -33,16 +67,8 @@ bool PackedImage::Read(const std::filesystem::path& file, int maxSide, int& widt
         error = "cannot be read";
         return false;
     }
-    if (std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
-        error = "is not a packed image";
-        return false;
-    }
-    const std::uint32_t w = Word(&data[4]), h = Word(&data[8]);
-    if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(maxSide) || h > static_cast<std::uint32_t>(maxSide)) {
-        error = "has a size the renderer cannot take (" + std::to_string(w) + " x " + std::to_string(h) + ", at most " +
-                std::to_string(maxSide) + ")";
-        return false;
-    }
+    std::uint32_t w = 0, h = 0;
+    if (!ReadHeader(data.data(), maxSide, w, h, error)) return false;
     const size_t expected = static_cast<size_t>(w) * h * 4;
     const char* frame = data.data() + kHeaderBytes;
     const size_t frameSize = data.size() - kHeaderBytes;

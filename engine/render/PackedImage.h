@@ -19,6 +19,8 @@ struct PackedImage {
     // truncated or corrupt file or a side above `maxSide`.
     static bool Read(const std::filesystem::path& file, int maxSide, int& width, int& height,
                      std::vector<std::uint8_t>& pixels, std::string& error);
+    // The size in the header alone, with the same checks as Read.
+    static bool ReadSize(const std::filesystem::path& file, int maxSide, int& width, int& height, std::string& error);
     // Writes `rgba` (width * height * 4 bytes) in this format.
     static bool Write(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba,
                       std::string& error, int level = 17);

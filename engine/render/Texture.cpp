@@ -102,6 +102,16 @@ TexturePtr Texture::FromFile(std::filesystem::path file, int width, int height) 
     return t;
 }
 
+TexturePtr Texture::FromPackedFile(std::filesystem::path file) {
+    int w = 0, h = 0;
+    std::string error;
+    if (!PackedImage::ReadSize(file, kMaxSide, w, h, error)) {
+        Log::Error("Texture page " + file.string() + " " + error);
+        return nullptr;
+    }
+    return FromFile(std::move(file), w, h);
+}
+
 bool Texture::Decode() const {
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;

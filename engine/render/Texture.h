@@ -30,6 +30,9 @@ public:
     // when a scene asks for it (TexturePages) or on its first draw, released
     // when no scene uses it any more.
     static TexturePtr FromFile(std::filesystem::path file, int width, int height);
+    // The same for a packed .ltx image whose header gives its size; nullptr
+    // and a logged error naming the file when it cannot be read.
+    static TexturePtr FromPackedFile(std::filesystem::path file);
 
     ~Texture();
     Texture(const Texture&) = delete;

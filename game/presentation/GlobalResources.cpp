@@ -173,7 +173,7 @@ void GlobalResources::LoadCharacterResources(int _campaign) {
 }
 
 void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters,
-                                   std::string_view language) {
+                                   std::string_view language, const std::vector<engine::TexturePtr>& pictures) {
     // One batch, so every page decodes in parallel with the others.
     std::vector<engine::SpriteAtlasPtr> list;
     for (std::string_view name : atlases)
@@ -185,12 +185,11 @@ void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlas
         m_LoadedCampaign = m_CharacterResources ? world : -1;
         if (m_CharacterResources && m_CharacterResources->atlas()) list.push_back(m_CharacterResources->atlas());
     }
-    RequireAtlasPages(list, world, language);
+    RequireAtlasPages(list, world, language, pictures);
 }
 
 void GlobalResources::RequireAtlasPages(const std::vector<engine::SpriteAtlasPtr>& atlases, int world,
-                                        std::string_view language) {
-    std::vector<engine::TexturePtr> pages;
+                                        std::string_view language, std::vector<engine::TexturePtr> pages) {
     for (const auto& a : atlases) {
         const auto p = a->PagesFor(world, language);
         pages.insert(pages.end(), p.begin(), p.end());

@@ -62,8 +62,10 @@ public:
     // (loaded as the character resources). Pages the scene does not ask for
     // are released before these are decoded. A page that cannot be decoded
     // is logged naming its file and its sprites are reported missing.
+    // `pictures` are the scene's own pages outside any atlas (decoded in the
+    // same batch).
     void RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters = false,
-                      std::string_view language = {});
+                      std::string_view language = {}, const std::vector<engine::TexturePtr>& pictures = {});
 
     static inline GlobalResources* _instance = nullptr;
     const engine::Sprite* m_ElementsEmpty = nullptr;
@@ -95,9 +97,9 @@ public:
     int loadedCampaign() const { return m_LoadedCampaign; }
 
 private:
-    // Decodes the atlases' pages in one batch; a broken page's sprites become missing names.
+    // Decodes the atlases' pages and `pages` in one batch; a broken page's sprites become missing names.
     void RequireAtlasPages(const std::vector<std::shared_ptr<engine::SpriteAtlas>>& atlases, int world,
-                           std::string_view language);
+                           std::string_view language, std::vector<engine::TexturePtr> pages = {});
 
     mutable std::set<std::string, std::less<>> m_MissingSprites;
     mutable std::set<std::string, std::less<>> m_MissingParticles;

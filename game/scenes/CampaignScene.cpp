@@ -8,8 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PackedImage.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TexturePages.h"
 #include "engine/ui/UI.h"
 #include "game/flow/CampaignAutomation.h"
 #include "game/flow/CampaignElement.h"
@@ -59,11 +61,15 @@ constexpr float kCardGap = 22;
 // Camera: the background quad fills the 9:16 picture of a 5-unit half height.
 constexpr float kOrthoSize = 5;
 
-// The five backgrounds drawn by the art generator, one per world.
-std::vector<engine::TexturePtr> LoadBackgrounds() {
+// The five backgrounds drawn by the art generator, one per world: pages on
+// disk, decoded with the map's atlas pages and released with them.
+std::vector<engine::TexturePtr> BackgroundPages() {
     std::vector<engine::TexturePtr> out;
-    for (int w = 0; w < CampaignManager::kWorlds; ++w)
-        out.push_back(engine::Texture::Load(engine::Assets::Path("backgrounds/campaign_bg_" + std::to_string(w) + ".png")));
+    for (int w = 0; w < CampaignManager::kWorlds; ++w) {
+        out.push_back(engine::Texture::FromPackedFile(
+            engine::Assets::Path("backgrounds/campaign_bg_" + std::to_string(w) + engine::PackedImage::kExtension)));
+        engine::TexturePages::Track(out.back());
+    }
     return out;
 }
 
@@ -234,7 +240,8 @@ void BuildCampaignScene(const engine::Scene&) {
     auto* gr = resources->AddComponent<GlobalResources>();
     gr->LoadSceneData();
     // What the map draws, decoded together before its first frame.
-    gr->RequirePages({"ui", "hud", "campaign", "campaign_map"}, -1);
+    std::vector<engine::TexturePtr> backgrounds = BackgroundPages();
+    gr->RequirePages({"ui", "hud", "campaign", "campaign_map"}, -1, false, {}, backgrounds);
     gr->Initialize();
     const menu::ArtSource art(gr);
 
@@ -247,7 +254,7 @@ void BuildCampaignScene(const engine::Scene&) {
     auto* map = managerGo->AddComponent<CampaignManager>();
     auto* driver = managerGo->AddComponent<CampaignAutomation>();
     map->m_BackgroundMaterial = background;
-    map->m_BGTextures = LoadBackgrounds();
+    map->m_BGTextures = std::move(backgrounds);
 
     BuildTopBar(map, driver, canvas);
     BuildStrip(map, driver, canvas, background);

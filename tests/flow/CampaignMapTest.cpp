@@ -304,6 +304,29 @@ TEST_F(CampaignMapTest, TheBackgroundCrossFadesTheWorldsPictures) {
     EXPECT_GE(checked, 5);
 }
 
+// The five world pictures are pages: decoded with the map's atlas pages before
+// its first frame, and gone with the map.
+TEST_F(CampaignMapTest, TheWorldPicturesDecodeWithTheMapsPagesAndGoWithTheMap) {
+    engine::LogCapture log;
+    Open();
+    ASSERT_EQ(map->m_BGTextures.size(), 5u);
+    std::vector<std::weak_ptr<engine::Texture>> pictures;
+    for (const auto& t : map->m_BGTextures) {
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->fileBacked());
+        EXPECT_TRUE(t->resident());
+        pictures.push_back(t);
+    }
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find("decoded on first use"), std::string::npos) << line.text;
+        EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    }
+    engine::SceneManager::LoadScene("TitleScreen");
+    rt.ApplyPendingSceneLoad();
+    map = nullptr;
+    for (const auto& w : pictures) EXPECT_TRUE(w.expired()) << "a world picture outlived the map";
+}
+
 TEST_F(CampaignMapTest, PlayStartsTheMatchOfTheSelectedWorldAndReportsIt) {
     SetProgress(0, 3);
     Open();

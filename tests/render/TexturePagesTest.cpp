@@ -223,4 +223,36 @@ TEST_F(PagedAtlas, BadPagesAreNamedCostOnlyTheirSpritesAndDrawNothing) {
     EXPECT_EQ(Errors(cap), errors);
 }
 
+// A picture outside any atlas takes its size from its header, read without
+// decoding; a file whose header cannot give one is named and gives no texture.
+TEST_F(PagedAtlas, APackedPictureTakesItsSizeFromItsHeader) {
+    const std::uint8_t grey[3] = {90, 90, 90};
+    WritePage("picture.ltx", grey, 24, 40);
+    TexturePtr picture = Texture::FromPackedFile(dir / "picture.ltx");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 24);
+    EXPECT_EQ(picture->height(), 40);
+    EXPECT_FALSE(picture->resident()) << "decoded before anyone asked";
+    EXPECT_TRUE(TexturePages::Require({picture}).empty());
+    EXPECT_EQ(picture->pixels()[0], 90);
+
+    std::ofstream(dir / "short.ltx", std::ios::binary) << "LTX1";
+    std::ofstream(dir / "text.ltx", std::ios::binary) << "a text file, not a picture at all";
+    {
+        std::ofstream huge(dir / "huge.ltx", std::ios::binary);
+        const unsigned char header[16] = {'L', 'T', 'X', '1', 0x20, 0x4e, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0};
+        huge.write(reinterpret_cast<const char*>(header), 16);
+    }
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"gone.ltx", "cannot be read"}, Case{"short.ltx", "truncated (no header)"},
+                          Case{"text.ltx", "is not a packed image"}, Case{"huge.ltx", "has a size the renderer cannot take"}}) {
+        LogCapture cap;
+        EXPECT_FALSE(Texture::FromPackedFile(dir / c.file)) << c.file;
+        EXPECT_TRUE(cap.Contains(LogLevel::Error, (dir / c.file).string() + " " + c.says)) << c.file;
+    }
+}
+
 }  // namespace

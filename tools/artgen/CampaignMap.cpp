@@ -9,6 +9,7 @@
 #include "tools/artgen/ArtNames.h"
 #include "tools/artgen/Atlas.h"
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/PackedPage.h"
 #include "tools/artgen/Sprites.h"
 
 namespace artgen {
@@ -87,25 +88,37 @@ void AddCampaignMapSprites(AtlasDef& map) {
     }));
 }
 
-bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(root / "backgrounds", ec);
-    if (ec) {
-        error = "cannot create " + (root / "backgrounds").string() + ": " + ec.message();
-        return false;
+bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error,
+                              const std::filesystem::path& pngRoot) {
+    const std::filesystem::path dir = root / "backgrounds", pngDir = pngRoot.empty() ? pngRoot : pngRoot / "backgrounds";
+    for (const auto& d : {dir, pngDir}) {
+        std::error_code ec;
+        if (!d.empty()) std::filesystem::create_directories(d, ec);
+        if (ec) {
+            error = "cannot create " + d.string() + ": " + ec.message();
+            return false;
+        }
     }
     for (int world = 0; world < kWorlds; ++world) {
         cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBackgroundW, kBackgroundH);
         cairo_t* cr = cairo_create(s);
         DrawBackground(cr, world, kBackgroundW, kBackgroundH);
         cairo_destroy(cr);
-        const auto file = root / "backgrounds" / ("campaign_bg_" + std::to_string(world) + ".png");
-        const cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
-        cairo_surface_destroy(s);
-        if (st != CAIRO_STATUS_SUCCESS) {
-            error = "cannot write " + file.string() + ": " + cairo_status_to_string(st);
-            return false;
+        cairo_surface_flush(s);
+        const std::string stem = "campaign_bg_" + std::to_string(world);
+        // The PNG an older build wrote here is no longer read.
+        std::error_code ec;
+        std::filesystem::remove(dir / (stem + ".png"), ec);
+        bool ok = WritePackedPage(s, dir / (stem + ".ltx"), error);
+        if (ok && !pngDir.empty()) {
+            const std::filesystem::path png = pngDir / (stem + ".png");
+            if (const cairo_status_t st = cairo_surface_write_to_png(s, png.c_str()); st != CAIRO_STATUS_SUCCESS) {
+                error = "cannot write " + png.string() + ": " + cairo_status_to_string(st);
+                ok = false;
+            }
         }
+        cairo_surface_destroy(s);
+        if (!ok) return false;
     }
     return true;
 }

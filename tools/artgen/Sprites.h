@@ -31,8 +31,11 @@ void AddLoginSprites(AtlasDef& login);
 void AddCampaignSprites(AtlasDef& campaign);
 void AddRankingSprites(AtlasDef& atlas);  // into the campaign atlas
 void AddCampaignMapSprites(AtlasDef& map);
-// The campaign map's full-screen world backgrounds, <root>/backgrounds/campaign_bg_<w>.png.
-bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error);
+// The campaign map's full-screen world backgrounds, packed pages
+// <root>/backgrounds/campaign_bg_<w>.ltx, and PNG copies under
+// <pngRoot>/backgrounds when pngRoot is given.
+bool WriteCampaignBackgrounds(const std::filesystem::path& root, std::string& error,
+                              const std::filesystem::path& pngRoot = {});
 void AddTitleSprites(AtlasDef& title);
 // The title screen's own pieces drawn with the UI kit (language flags, the
 // character choice), kept off the UI page every scene decodes.

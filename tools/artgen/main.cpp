@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "artgen: %s\n", errors[i].c_str());
                 status = 1;
             }
-        if (status == 0 && !(WriteIcon(root, error) && WriteCampaignBackgrounds(root, error) &&
+        if (status == 0 && !(WriteIcon(root, error) && WriteCampaignBackgrounds(root, error, pngDir) &&
                              WriteTables(root, error) && WriteIndex(root, atlases, error))) {
             std::fprintf(stderr, "artgen: %s\n", error.c_str());
             status = 1;
