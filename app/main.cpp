@@ -2,8 +2,10 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "engine/platform/HeapPolicy.h"
 
 int main(int argc, char** argv) {
+    engine::HeapPolicy::ReturnLargeBlocksToTheSystem();
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {
