@@ -1,5 +1,6 @@
 // Whole-process figures of the game binary: start-up to the first frame of a
-// scene, peak memory of a match, and the size of the generated assets. Each
+// scene, peak memory of a match (started at once, and reached through the
+// menus), and the size of the generated assets. Each
 // run starts the real executable with a fresh data folder, headless.
 
 #include <benchmark/benchmark.h>
@@ -34,16 +35,24 @@ struct RunResult {
     int status = -1;
 };
 
-// Runs the game headless in `scene` for `gameSeconds`, output discarded.
-RunResult RunGame(const std::string& scene, const char* gameSeconds) {
+// Runs the game headless in `scene` for `gameSeconds`, output discarded; with
+// `script` (driver commands, one JSON line each) it runs those instead.
+RunResult RunGame(const std::string& scene, const char* gameSeconds, const std::vector<std::string>& script = {}) {
     char dataTemplate[] = "/tmp/lucha_bench_XXXXXX";
     RunResult r;
     if (!mkdtemp(dataTemplate)) return r;
     const std::string bin = GameBinary();
     // Its own assets, whatever LUCHA_ASSETS says.
     const std::string assets = (fs::path(bin).parent_path() / "assets").string();
-    std::vector<std::string> args{bin,          "--headless", "--scene", scene,         "--seconds",
-                                  gameSeconds, "--data-dir", dataTemplate, "--assets", assets};
+    std::vector<std::string> args{bin, "--headless", "--data-dir", dataTemplate, "--assets", assets};
+    if (script.empty()) {
+        args.insert(args.end(), {"--scene", scene, "--seconds", gameSeconds});
+    } else {
+        const std::string file = std::string(dataTemplate) + "/bench-script.jsonl";
+        std::ofstream out(file);
+        for (const std::string& line : script) out << line << '\n';
+        args.insert(args.end(), {"--script", file});
+    }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -121,6 +130,27 @@ void BM_PeakMemoryGameplay20s(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PeakMemoryGameplay20s)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of a player's way into a match: the title, the map,
+// then 20 s of the match, so what a scene left behind counts too.
+void BM_PeakMemoryTitleMapGameplay20s(benchmark::State& state) {
+    const std::vector<std::string> script = {
+        R"({"cmd":"load","scene":"TitleScreen"})",    R"({"cmd":"step","seconds":2})",
+        R"({"cmd":"load","scene":"CampaignScreen"})", R"({"cmd":"step","seconds":2})",
+        R"({"cmd":"load","scene":"Gameplay"})",       R"({"cmd":"step","seconds":20})",
+        R"({"cmd":"quit"})"};
+    for (auto _ : state) {
+        const RunResult r = RunGame("", "", script);
+        if (r.status != 0) {
+            state.SkipWithError("the game failed on the way to the match");
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+        state.counters["peak_MB"] = r.peakMegabytes;
+    }
+}
+BENCHMARK(BM_PeakMemoryTitleMapGameplay20s)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
 
 // Bytes of the generated assets beside the binary (build/assets), and of the
