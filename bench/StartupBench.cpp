@@ -94,20 +94,24 @@ RunResult RunGame(const std::string& scene, const char* gameSeconds, const std::
 
 double Minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-// Process start to the first frame of the scene (then exit): the wall time of
-// `lucha-link --headless --scene NAME --seconds 0.02`, reached through the
-// first scene as every run is.
-void Startup(benchmark::State& state, const std::string& scene) {
+// One run of the game per iteration: its wall time and its peak memory.
+void MeasureRuns(benchmark::State& state, const std::string& scene, const char* gameSeconds,
+                 const std::vector<std::string>& script = {}) {
     for (auto _ : state) {
-        const RunResult r = RunGame(scene, "0.02");
+        const RunResult r = RunGame(scene, gameSeconds, script);
         if (r.status != 0) {
-            state.SkipWithError(("the game failed to start in " + scene).c_str());
+            state.SkipWithError(script.empty() ? ("the game failed in " + scene).c_str() : "the game failed in its script");
             return;
         }
         state.SetIterationTime(r.seconds);
         state.counters["peak_MB"] = r.peakMegabytes;
     }
 }
+
+// Process start to the first frame of the scene (then exit): the wall time of
+// `lucha-link --headless --scene NAME --seconds 0.02`, reached through the
+// first scene as every run is.
+void Startup(benchmark::State& state, const std::string& scene) { MeasureRuns(state, scene, "0.02"); }
 void BM_StartupToFirstFrameGameplay(benchmark::State& state) { Startup(state, "Gameplay"); }
 void BM_StartupToFirstFrameTitleScreen(benchmark::State& state) { Startup(state, "TitleScreen"); }
 
@@ -118,37 +122,17 @@ BENCHMARK(BM_StartupToFirstFrameTitleScreen)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of 20 s of a match (`--scene Gameplay --seconds 20`).
-void BM_PeakMemoryGameplay20s(benchmark::State& state) {
-    for (auto _ : state) {
-        const RunResult r = RunGame("Gameplay", "20");
-        if (r.status != 0) {
-            state.SkipWithError("the game failed in Gameplay");
-            return;
-        }
-        state.SetIterationTime(r.seconds);
-        state.counters["peak_MB"] = r.peakMegabytes;
-    }
-}
+void BM_PeakMemoryGameplay20s(benchmark::State& state) { MeasureRuns(state, "Gameplay", "20"); }
 BENCHMARK(BM_PeakMemoryGameplay20s)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of a player's way into a match: the title, the map,
 // then 20 s of the match, so what a scene left behind counts too.
 void BM_PeakMemoryTitleMapGameplay20s(benchmark::State& state) {
-    const std::vector<std::string> script = {
-        R"({"cmd":"load","scene":"TitleScreen"})",    R"({"cmd":"step","seconds":2})",
-        R"({"cmd":"load","scene":"CampaignScreen"})", R"({"cmd":"step","seconds":2})",
-        R"({"cmd":"load","scene":"Gameplay"})",       R"({"cmd":"step","seconds":20})",
-        R"({"cmd":"quit"})"};
-    for (auto _ : state) {
-        const RunResult r = RunGame("", "", script);
-        if (r.status != 0) {
-            state.SkipWithError("the game failed on the way to the match");
-            return;
-        }
-        state.SetIterationTime(r.seconds);
-        state.counters["peak_MB"] = r.peakMegabytes;
-    }
+    MeasureRuns(state, "", "",
+                {R"({"cmd":"load","scene":"TitleScreen"})", R"({"cmd":"step","seconds":2})",
+                 R"({"cmd":"load","scene":"CampaignScreen"})", R"({"cmd":"step","seconds":2})",
+                 R"({"cmd":"load","scene":"Gameplay"})", R"({"cmd":"step","seconds":20})", R"({"cmd":"quit"})"});
 }
 BENCHMARK(BM_PeakMemoryTitleMapGameplay20s)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);

@@ -11,13 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/PeerProcess.h"
+#include "tests/support/FirebasePeers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testsupport::PeerBin;
 using testsupport::PeerProcess;
 
 // Feeds the script to the game line by line, pausing after every step so
@@ -59,28 +58,10 @@ TEST(RestOnboarding, AnAdultSignsInAnonymouslyAndKeepsTheUserOnRestart) {
     const fs::path peers = testsupport::FreshTempDir("accounts-peers");
     PeerProcess auth, database;
     std::string error;
-    // Every port of the emulator is chosen here: another emulator (the backend
-    // tests') may run at the same time, and both would want the default hub.
-    const int authPort = PeerProcess::FreePort();
-    const int hubPort = PeerProcess::FreePort();
-    const int logPort = PeerProcess::FreePort();
-    std::ofstream(peers / "firebase.json") << json{{"emulators",
-                                                    {{"auth", {{"port", authPort}, {"host", "127.0.0.1"}}},
-                                                     {"hub", {{"port", hubPort}, {"host", "127.0.0.1"}}},
-                                                     {"logging", {{"port", logPort}, {"host", "127.0.0.1"}}},
-                                                     {"ui", {{"enabled", false}}},
-                                                     {"singleProjectMode", true}}}}
-                                                  .dump();
-    ASSERT_TRUE(auth.Start({PeerBin("firebase").string(), "emulators:start", "--only", "auth", "--project", "demo-lucha"},
-                           authPort, peers, std::chrono::seconds(60), error, PeerProcess::Ready::AnswersHttp))
-        << "the auth emulator (firebase-tools) is not running: " << error;
-    const int dbPort = PeerProcess::FreePort();
-    fs::create_directories(peers / "db");
-    ASSERT_TRUE(database.Start({PeerBin("firebase-server").string(), "-p", std::to_string(dbPort), "-a", "127.0.0.1", "-e"},
-                               dbPort, peers / "db", std::chrono::seconds(30), error, PeerProcess::Ready::AnswersHttp))
-        << "firebase-server is not running: " << error;
-    const std::string authUrl = "http://127.0.0.1:" + std::to_string(authPort);
-    const std::string dbUrl = "http://127.0.0.1:" + std::to_string(dbPort);
+    const std::string authUrl = testsupport::StartAuthEmulator(auth, peers, error);
+    ASSERT_FALSE(authUrl.empty()) << "the auth emulator (firebase-tools) is not running: " << error;
+    const std::string dbUrl = testsupport::StartDatabaseServer(database, peers / "db", error);
+    ASSERT_FALSE(dbUrl.empty()) << "firebase-server is not running: " << error;
 
     const fs::path dir = testsupport::FreshTempDir("accounts-rest-game");
     std::ofstream(dir / "config.json") << json{

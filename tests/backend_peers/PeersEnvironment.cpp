@@ -1,10 +1,7 @@
-#include <fstream>
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "tests/backend_peers/Peers.h"
-#include "tests/support/PeerProcess.h"
+#include "tests/support/FirebasePeers.h"
 
 namespace testsupport {
 namespace {
@@ -26,27 +23,8 @@ public:
     void SetUp() override {
         State& s = S();
         s.dir = FreshTempDir("backend-peers");
-        // Every port of the emulator is chosen here: another emulator (the
-        // accounts tests') may run at the same time, and both would want the
-        // default hub.
-        const int authPort = PeerProcess::FreePort();
-        const int hubPort = PeerProcess::FreePort();
-        const int logPort = PeerProcess::FreePort();
-        std::ofstream(s.dir / "firebase.json") << nlohmann::json{{"emulators",
-                                                                  {{"auth", {{"port", authPort}, {"host", "127.0.0.1"}}},
-                                                                   {"hub", {{"port", hubPort}, {"host", "127.0.0.1"}}},
-                                                                   {"logging", {{"port", logPort}, {"host", "127.0.0.1"}}},
-                                                                   {"ui", {{"enabled", false}}},
-                                                                   {"singleProjectMode", true}}}}
-                                                      .dump();
-        if (s.auth.Start({PeerBin("firebase").string(), "emulators:start", "--only", "auth", "--project", "demo-lucha"}, authPort, s.dir,
-                         std::chrono::seconds(60), s.authError, PeerProcess::Ready::AnswersHttp))
-            s.authUrl = "http://127.0.0.1:" + std::to_string(authPort);
-        const int dbPort = PeerProcess::FreePort();
-        std::filesystem::create_directories(s.dir / "db");
-        if (s.database.Start({PeerBin("firebase-server").string(), "-p", std::to_string(dbPort), "-a", "127.0.0.1", "-e"}, dbPort,
-                             s.dir / "db", std::chrono::seconds(30), s.databaseError, PeerProcess::Ready::AnswersHttp))
-            s.databaseUrl = "http://127.0.0.1:" + std::to_string(dbPort);
+        s.authUrl = StartAuthEmulator(s.auth, s.dir, s.authError);
+        s.databaseUrl = StartDatabaseServer(s.database, s.dir / "db", s.databaseError);
     }
     void TearDown() override {
         State& s = S();
