@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,12 @@ struct RunResult {
     int status = -1;
 };
 
-// Runs the game headless in `scene` for `gameSeconds`, output discarded; with
-// `script` (driver commands, one JSON line each) it runs those instead.
-RunResult RunGame(const std::string& scene, const char* gameSeconds, const std::vector<std::string>& script = {}) {
+// Runs the game headless in `scene` for `gameSeconds`, output discarded. With
+// `script` (driver commands, one JSON line each) it runs those instead, and
+// the run counts as failed when the driver refused a command or never
+// answered with `expect`.
+RunResult RunGame(const std::string& scene, const char* gameSeconds, const std::vector<std::string>& script = {},
+                  const std::string& expect = {}) {
     char dataTemplate[] = "/tmp/lucha_bench_XXXXXX";
     RunResult r;
     if (!mkdtemp(dataTemplate)) return r;
@@ -45,6 +49,7 @@ RunResult RunGame(const std::string& scene, const char* gameSeconds, const std::
     // Its own assets, whatever LUCHA_ASSETS says.
     const std::string assets = (fs::path(bin).parent_path() / "assets").string();
     std::vector<std::string> args{bin, "--headless", "--data-dir", dataTemplate, "--assets", assets};
+    const std::string answers = script.empty() ? "/dev/null" : std::string(dataTemplate) + "/bench-answers.jsonl";
     if (script.empty()) {
         args.insert(args.end(), {"--scene", scene, "--seconds", gameSeconds});
     } else {
@@ -58,7 +63,7 @@ RunResult RunGame(const std::string& scene, const char* gameSeconds, const std::
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, answers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -85,6 +90,11 @@ RunResult RunGame(const std::string& scene, const char* gameSeconds, const std::
             usleep(500);
         }
         r.peakMegabytes = static_cast<double>(peakKb) / 1024.0;
+        if (!script.empty() && r.status == 0) {
+            std::ifstream in(answers);
+            const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (all.find(R"("ok":false)") != std::string::npos || all.find(expect) == std::string::npos) r.status = -1;
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
     std::error_code ec;
@@ -96,9 +106,9 @@ double Minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_
 
 // One run of the game per iteration: its wall time and its peak memory.
 void MeasureRuns(benchmark::State& state, const std::string& scene, const char* gameSeconds,
-                 const std::vector<std::string>& script = {}) {
+                 const std::vector<std::string>& script = {}, const std::string& expect = {}) {
     for (auto _ : state) {
-        const RunResult r = RunGame(scene, gameSeconds, script);
+        const RunResult r = RunGame(scene, gameSeconds, script, expect);
         if (r.status != 0) {
             state.SkipWithError(script.empty() ? ("the game failed in " + scene).c_str() : "the game failed in its script");
             return;
@@ -126,15 +136,31 @@ void BM_PeakMemoryGameplay20s(benchmark::State& state) { MeasureRuns(state, "Gam
 BENCHMARK(BM_PeakMemoryGameplay20s)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of a player's way into a match: the title, the map,
-// then 20 s of the match, so what a scene left behind counts too.
-void BM_PeakMemoryTitleMapGameplay20s(benchmark::State& state) {
+// Peak resident memory of a new player's way into a match, as the player
+// goes: the age and name of the first run, the title (choose, play), the map
+// (play), then 20 s of the match; every scene change passes "Interloading".
+void BM_PeakMemoryNewPlayerToGameplay20s(benchmark::State& state) {
     MeasureRuns(state, "", "",
-                {R"({"cmd":"load","scene":"TitleScreen"})", R"({"cmd":"step","seconds":2})",
-                 R"({"cmd":"load","scene":"CampaignScreen"})", R"({"cmd":"step","seconds":2})",
-                 R"({"cmd":"load","scene":"Gameplay"})", R"({"cmd":"step","seconds":20})", R"({"cmd":"quit"})"});
+                {R"({"cmd":"step","seconds":2})",
+                 R"({"cmd":"type_text","path":"LoginCanvas/Age/Card/Age","text":"30"})",
+                 R"({"cmd":"step","frames":2})",
+                 R"({"cmd":"press","path":"LoginCanvas/Age/Card/Confirm"})",
+                 R"({"cmd":"step","frames":2})",
+                 R"({"cmd":"type_text","path":"LoginCanvas/Credentials_Android/Card/Name","text":"Ana"})",
+                 R"({"cmd":"step","frames":2})",
+                 R"({"cmd":"press","path":"LoginCanvas/Credentials_Android/Card/Confirm"})",
+                 R"({"cmd":"step","seconds":3})",
+                 R"({"cmd":"press","path":"TitleCanvas/ChooseButton"})",
+                 R"({"cmd":"step","frames":2})",
+                 R"({"cmd":"press","path":"TitleCanvas/PlayButton"})",
+                 R"({"cmd":"step","seconds":3})",
+                 R"({"cmd":"press","path":"Campaign/PlayButton"})",
+                 R"({"cmd":"step","seconds":20})",
+                 R"({"cmd":"state"})",
+                 R"({"cmd":"quit"})"},
+                R"("scene":"Gameplay")");
 }
-BENCHMARK(BM_PeakMemoryTitleMapGameplay20s)
+BENCHMARK(BM_PeakMemoryNewPlayerToGameplay20s)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
 
 // Bytes of the generated assets beside the binary (build/assets), and of the
