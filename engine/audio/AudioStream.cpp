@@ -13,7 +13,10 @@
 namespace engine {
 namespace {
 SNDFILE* Decoder(void* d) { return static_cast<SNDFILE*>(d); }
+std::atomic<AudioStream::DecodeHook> g_DecodeHook{nullptr};
 }  // namespace
+
+void AudioStream::SetDecodeHook(DecodeHook hook) { g_DecodeHook = hook; }
 
 AudioStream::AudioStream(unsigned source, std::shared_ptr<AudioClip> clip) : m_Clip(std::move(clip)), m_Source(source) {
     if (!m_Clip || !m_Clip->streamed() || !m_Source) return;
@@ -49,7 +52,8 @@ AudioStream::~AudioStream() {
     if (!m_Decoder) return;
     // Waits for a refill of this stream in progress on the streamer thread.
     AudioStreamer::Remove(this);
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> decoding(m_DecodeMutex);
+    std::lock_guard<std::mutex> state(m_StateMutex);
     if (!m_Released) {
         alSourceStop(m_Source);
         alSourcei(m_Source, AL_BUFFER, 0);
@@ -59,7 +63,9 @@ AudioStream::~AudioStream() {
 }
 
 void AudioStream::Release() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    // The decoder lock first: no decode may be writing into a buffer that goes.
+    std::lock_guard<std::mutex> decoding(m_DecodeMutex);
+    std::lock_guard<std::mutex> state(m_StateMutex);
     if (!m_Decoder || m_Released) return;
     alSourceStop(m_Source);
     alSourcei(m_Source, AL_BUFFER, 0);
@@ -68,10 +74,8 @@ void AudioStream::Release() {
     m_Active = false;
 }
 
-void AudioStream::SetLoop(bool loop) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Loop = loop;
-}
+// The decoder reads the flag at the loop point; no lock needed.
+void AudioStream::SetLoop(bool loop) { m_Loop = loop; }
 
 void AudioStream::ReportDamage(const char* what) {
     if (m_Damaged) return;
@@ -80,6 +84,7 @@ void AudioStream::ReportDamage(const char* what) {
 }
 
 int AudioStream::Fill(unsigned buffer) {
+    if (const DecodeHook hook = g_DecodeHook) hook();
     const int total = m_Clip->samples();
     const int channels = m_Clip->channels();
     int got = 0;
@@ -112,21 +117,42 @@ int AudioStream::Fill(unsigned buffer) {
         m_ReadFrame += static_cast<int>(n);
         rewound = false;
     }
+    // The buffer is off the free list and not queued: no other thread touches it.
     if (got > 0)
         alBufferData(buffer, m_Format, m_Scratch.data(), static_cast<ALsizei>(static_cast<size_t>(got) * static_cast<size_t>(channels) * sizeof(std::int16_t)),
                      m_Clip->frequency());
     return got;
 }
 
-void AudioStream::Unqueue(bool all) {
-    if (all) {
-        alSourceStop(m_Source);
-        alSourcei(m_Source, AL_BUFFER, 0);
-        m_Free = m_Buffers;
-        m_FreeCount = kBuffers;
-        m_QueuedCount = 0;
-        return;
+unsigned AudioStream::TakeFree() {
+    m_Filling = m_Free[static_cast<size_t>(--m_FreeCount)];
+    return m_Filling;
+}
+
+bool AudioStream::QueueDecoded(unsigned buffer, int frames, bool done, unsigned generation) {
+    m_Filling = 0;
+    const bool current = generation == m_Generation;
+    if (!current || frames <= 0) {
+        m_Free[static_cast<size_t>(m_FreeCount++)] = buffer;
+        if (current) m_AllQueued = true;
+        return false;
     }
+    // A source that ran dry while this buffer was decoded restarts on it at
+    // once: left stopped, it would read as played to its end once the last
+    // buffer is queued.
+    ALint state = AL_INITIAL;
+    if (m_Started) {
+        alGetSourcei(m_Source, AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED) Unqueue();
+    }
+    alSourceQueueBuffers(m_Source, 1, &buffer);
+    m_Queue[static_cast<size_t>(m_QueuedCount++)] = {buffer, frames};
+    m_AllQueued = done;
+    if (state == AL_STOPPED && !m_Paused) alSourcePlay(m_Source);
+    return true;
+}
+
+void AudioStream::Unqueue() {
     ALint processed = 0;
     alGetSourcei(m_Source, AL_BUFFERS_PROCESSED, &processed);
     const int total = std::max(1, m_Clip->samples());
@@ -140,40 +166,55 @@ void AudioStream::Unqueue(bool all) {
     }
 }
 
+void AudioStream::Reset() {
+    alSourceStop(m_Source);
+    alSourcei(m_Source, AL_BUFFER, 0);
+    // A buffer being decoded comes back through QueueDecoded, as stale.
+    m_FreeCount = 0;
+    for (unsigned b : m_Buffers)
+        if (b != m_Filling) m_Free[static_cast<size_t>(m_FreeCount++)] = b;
+    m_QueuedCount = 0;
+    m_AllQueued = false;
+    ++m_Generation;
+}
+
 bool AudioStream::Prepare(int frame) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    // Seeking needs the decoder, so a start waits for a decode of this stream
+    // in progress on the streamer (one buffer at most; starts are rare). The
+    // state lock is free meanwhile, and during this decode too.
+    std::lock_guard<std::mutex> decoding(m_DecodeMutex);
+    std::unique_lock<std::mutex> state(m_StateMutex);
     m_Active = false;
     m_Started = false;
     m_Paused = false;
     if (!m_Decoder || m_Released || m_Damaged) return false;
-    Unqueue(true);
+    Reset();
     const int total = m_Clip->samples();
     if (total <= 0) return false;
     frame = ((frame % total) + total) % total;
+    m_QueueStart = frame;
+    const unsigned generation = m_Generation;
+    // One buffer now, so starting is cheap; the streamer adds the rest.
+    const unsigned b = TakeFree();
+    state.unlock();
+    int n = 0;
     if (sf_seek(Decoder(m_Decoder), frame, SEEK_SET) < 0) {
         ReportDamage("it cannot be searched");
-        return false;
+    } else {
+        m_ReadFrame = frame;
+        m_DecoderDone = false;
+        n = Fill(b);
     }
-    m_ReadFrame = frame;
-    m_QueueStart = frame;
-    m_DecoderDone = false;
-    // One buffer now, so starting is cheap; the streamer adds the rest.
-    const unsigned b = m_Free[static_cast<size_t>(--m_FreeCount)];
-    const int n = Fill(b);
-    if (n <= 0) {
-        ++m_FreeCount;
-        return false;
-    }
-    alSourceQueueBuffers(m_Source, 1, &b);
-    m_Queue[0] = {b, n};
-    m_QueuedCount = 1;
+    const bool done = m_DecoderDone;
+    state.lock();
+    if (!QueueDecoded(b, n, done, generation)) return false;
     m_Active = true;
     return true;
 }
 
 void AudioStream::Started() {
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<std::mutex> state(m_StateMutex);
         m_Started = m_Active;
     }
     AudioStreamer::Wake();
@@ -186,16 +227,16 @@ void AudioStream::Start(int frame) {
 }
 
 void AudioStream::Stop() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> state(m_StateMutex);
     m_Active = false;
     m_Started = false;
     m_Paused = false;
     if (!m_Decoder || m_Released) return;
-    Unqueue(true);
+    Reset();
 }
 
 void AudioStream::Pause() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> state(m_StateMutex);
     if (!m_Active || m_Released) return;
     m_Paused = true;
     alSourcePause(m_Source);
@@ -203,7 +244,7 @@ void AudioStream::Pause() {
 
 void AudioStream::Resume() {
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::lock_guard<std::mutex> state(m_StateMutex);
         if (!m_Paused || m_Released) return;
         m_Paused = false;
         alSourcePlay(m_Source);
@@ -212,12 +253,12 @@ void AudioStream::Resume() {
 }
 
 bool AudioStream::Paused() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> state(m_StateMutex);
     return m_Paused;
 }
 
 int AudioStream::Position() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> state(m_StateMutex);
     if (!m_Active || m_Released) return -1;
     ALint offset = 0;
     alGetSourcei(m_Source, AL_SAMPLE_OFFSET, &offset);
@@ -225,34 +266,47 @@ int AudioStream::Position() {
 }
 
 bool AudioStream::Active() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> state(m_StateMutex);
     if (!m_Active || m_Released) return false;
-    if (m_Started && m_DecoderDone) {
-        ALint state = AL_INITIAL;
-        alGetSourcei(m_Source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED) m_Active = false;  // played to its end
+    if (m_Started && m_AllQueued) {
+        ALint st = AL_INITIAL;
+        alGetSourcei(m_Source, AL_SOURCE_STATE, &st);
+        if (st == AL_STOPPED) m_Active = false;  // played to its end
     }
     return m_Active;
 }
 
+bool AudioStream::RefillOne() {
+    std::lock_guard<std::mutex> decoding(m_DecodeMutex);
+    std::unique_lock<std::mutex> state(m_StateMutex);
+    if (!Feeding() || m_QueuedCount == kBuffers || m_FreeCount == 0 || m_AllQueued) return false;
+    const unsigned generation = m_Generation;
+    const unsigned b = TakeFree();
+    state.unlock();
+    const int n = Fill(b);
+    const bool done = m_DecoderDone;
+    state.lock();
+    return QueueDecoded(b, n, done, generation) && !done;
+}
+
+// The decoder lock is taken per buffer, so a start waits for one decode at
+// most, and a reset between buffers ends the pass.
 void AudioStream::Refill() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (!m_Started || !m_Active || m_Released) return;
-    Unqueue(false);
-    while (m_QueuedCount < kBuffers && m_FreeCount > 0 && !m_DecoderDone) {
-        const unsigned b = m_Free[static_cast<size_t>(m_FreeCount - 1)];
-        const int n = Fill(b);
-        if (n <= 0) break;
-        --m_FreeCount;
-        alSourceQueueBuffers(m_Source, 1, &b);
-        m_Queue[static_cast<size_t>(m_QueuedCount++)] = {b, n};
+    {
+        std::lock_guard<std::mutex> state(m_StateMutex);
+        if (!Feeding()) return;
+        Unqueue();
     }
-    ALint state = AL_INITIAL;
-    alGetSourcei(m_Source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED || m_Paused) return;
+    while (RefillOne()) {
+    }
+    std::lock_guard<std::mutex> state(m_StateMutex);
+    if (!Feeding()) return;
+    ALint st = AL_INITIAL;
+    alGetSourcei(m_Source, AL_SOURCE_STATE, &st);
+    if (st != AL_STOPPED || m_Paused) return;
     if (m_QueuedCount > 0)
         alSourcePlay(m_Source);  // ran dry (a long stall): carry on
-    else if (m_DecoderDone)
+    else if (m_AllQueued)
         m_Active = false;
 }
 
