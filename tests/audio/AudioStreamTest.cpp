@@ -2,8 +2,12 @@
 // minute of play takes moments and every frame of it is accounted for.
 #include "tests/audio/AudioTestSupport.h"
 
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "engine/audio/AudioStream.h"
 #include "engine/audio/AudioStreamer.h"
@@ -15,6 +19,81 @@
 using namespace audio_test;
 
 namespace {
+
+// Holds the streamer's next decode on a latch while a test acts on the
+// stream. A pass runs on a thread of its own, as the streamer's does; only
+// decodes on that thread are held, so a start on the test's thread goes on.
+class HeldDecode {
+public:
+    HeldDecode() {
+        {
+            std::lock_guard<std::mutex> lock(s_Mutex);
+            s_Entered = false;
+            s_Released = false;
+        }
+        engine::AudioStream::SetDecodeHook(&Hook);
+        m_Pass = std::thread([] {
+            t_Holdable = true;
+            engine::AudioStreamer::Pump();
+        });
+    }
+    ~HeldDecode() {
+        Release();
+        m_Pass.join();
+        engine::AudioStream::SetDecodeHook(nullptr);
+    }
+
+    // Whether the pass reached a decode. The wait is bounded only so that a
+    // fault fails the test instead of hanging the suite.
+    bool Entered() {
+        std::unique_lock<std::mutex> lock(s_Mutex);
+        return s_Changed.wait_for(lock, std::chrono::seconds(20), [] { return s_Entered; });
+    }
+
+    // Runs `action` on another thread and tells whether it returned while the
+    // decode was still held. An action that waits for the decode cannot
+    // return before Release, so it is caught without a deadlock: the wait
+    // gives up, the decode is let go and the action finishes.
+    bool ReturnsWhileHeld(const std::function<void()>& action) {
+        bool done = false;
+        std::thread t([&] {
+            action();
+            std::lock_guard<std::mutex> lock(s_Mutex);
+            done = true;
+            s_Changed.notify_all();
+        });
+        bool returned = false;
+        {
+            std::unique_lock<std::mutex> lock(s_Mutex);
+            returned = s_Changed.wait_for(lock, std::chrono::seconds(20), [&] { return done; }) && !s_Released;
+        }
+        if (!returned) Release();
+        t.join();
+        return returned;
+    }
+
+    void Release() {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_Released = true;
+        s_Changed.notify_all();
+    }
+
+private:
+    static void Hook() {
+        if (!t_Holdable) return;
+        std::unique_lock<std::mutex> lock(s_Mutex);
+        s_Entered = true;
+        s_Changed.notify_all();
+        s_Changed.wait(lock, [] { return s_Released; });
+    }
+
+    static inline std::mutex s_Mutex;
+    static inline std::condition_variable s_Changed;
+    static inline bool s_Entered = false;
+    static inline bool s_Released = false;
+    static inline thread_local bool t_Holdable = false;
+    std::thread m_Pass;
+};
 
 class AudioStreamTest : public AudioTest {
 protected:
@@ -50,6 +129,20 @@ protected:
             m_Runtime->Frame(1.0f / 50);
         }
         return quietest;
+    }
+
+    // The left channel of `seconds` of the mix, refilling between renders
+    // unless told not to.
+    std::vector<float> Capture(double seconds, bool refill = true) {
+        constexpr int kStep = kRate / 50;
+        std::vector<float> mix(2 * kStep), left;
+        const int steps = static_cast<int>(std::lround(seconds * 50));
+        for (int i = 0; i < steps; ++i) {
+            engine::AudioDevice::Render(mix);
+            for (int j = 0; j < kStep; ++j) left.push_back(mix[2 * static_cast<size_t>(j)]);
+            if (refill) engine::AudioStreamer::Pump();
+        }
+        return left;
     }
 
     static int Distance(int a, int b, int length) {
@@ -167,4 +260,108 @@ TEST_F(AudioStreamTest, ACutOrCorruptOggIsReportedByNameAndPlaysSilentlyOrNotAtA
     }
 }
 
+// The main thread asks after the music every frame; none of its calls may
+// wait while the streamer decodes the next buffer.
+TEST_F(AudioStreamTest, QueriesAndControlsReturnWhileTheStreamerIsDecoding) {
+    auto clip = engine::AudioClip::LoadFile(WriteOgg("held.ogg", Sine(440, 2.0)));
+    ASSERT_TRUE(clip && clip->streamed());
+    engine::AudioSource* v = NewVoice();
+    v->SetLoop(true);
+    v->SetClip(clip);
+    v->Play();
+    Capture(0.1, false);  // the queue's first buffer only, so the pass has one to add
+    HeldDecode held;
+    ASSERT_TRUE(held.Entered()) << "the refill pass decodes";
+
+    struct Call {
+        const char* name;
+        std::function<void()> run;
+    };
+    int at = -1;
+    bool playing = false, heldByPause = false, stopped = false;
+    const Call calls[] = {
+        {"timeSamples", [&] { at = v->timeSamples(); }},
+        {"isPlaying", [&] { playing = v->isPlaying(); }},
+        {"SetLoop", [&] {
+             v->SetLoop(false);
+             v->SetLoop(true);
+         }},
+        {"listener pause", [&] {
+             engine::AudioListener::SetPause(true);
+             heldByPause = v->isPlaying();
+         }},
+        {"listener resume", [&] { engine::AudioListener::SetPause(false); }},
+        {"Stop", [&] {
+             v->Stop();
+             stopped = !v->isPlaying();
+         }},
+    };
+    for (const Call& c : calls) {
+        if (held.ReturnsWhileHeld(c.run)) continue;
+        ADD_FAILURE() << c.name << " waited for the decode";
+        break;  // the decode is let go: the calls after it prove nothing
+    }
+    EXPECT_NEAR(at, kRate / 10, 1);
+    EXPECT_TRUE(playing);
+    EXPECT_TRUE(heldByPause);
+    EXPECT_TRUE(stopped);
+}
+
+// A stop while the streamer decodes: the buffer it was filling belongs to the
+// old run and must not sound; the next start plays from its own frame, every
+// sample in order, through refills that reuse that buffer.
+TEST_F(AudioStreamTest, AStopDuringADecodeDropsItsBufferAndTheNextStartPlaysFromItsFrameSampleExact) {
+    // A slow partial under a fast one: no two positions in the clip look alike.
+    constexpr int kFrames = 2 * kRate;
+    std::vector<float> signal(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        signal[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2 * M_PI * 200 * t) + 0.2 * std::sin(2 * M_PI * 0.5 * t));
+    }
+    const std::filesystem::path ogg = WriteOgg("stale.ogg", signal);
+    engine::AudioClip::Pcm decoded;
+    std::string why;
+    ASSERT_TRUE(engine::AudioClip::Decode(ogg, decoded, &why)) << why;
+    auto clip = engine::AudioClip::LoadFile(ogg);
+    ASSERT_TRUE(clip && clip->streamed());
+    engine::AudioSource* v = NewVoice();
+    v->SetClip(clip);
+    v->Play();
+    Capture(0.1, false);
+    {
+        HeldDecode held;
+        ASSERT_TRUE(held.Entered());
+        EXPECT_TRUE(held.ReturnsWhileHeld([&] { v->Stop(); }));
+    }
+    std::vector<float> after = Capture(0.6);
+    float loudest = 0;
+    for (float x : after) loudest = std::max(loudest, std::fabs(x));
+    EXPECT_EQ(loudest, 0.f) << "nothing of the stopped run sounds";
+    EXPECT_FALSE(v->isPlaying());
+
+    constexpr int kFrom = 10000;  // and 1.6 s on, still inside the clip
+    v->SetTimeSamples(kFrom);
+    v->Play();
+    const std::vector<float> heard = Capture(1.6);  // past six buffers: every one refilled at least once
+    ASSERT_GE(decoded.frames(), kFrom + heard.size());
+    const auto ref = [&](size_t i) { return static_cast<double>(decoded.samples[kFrom + i]); };
+    // The mixer's gain on one output channel, away from the start's fade-in.
+    constexpr size_t kSettled = kRate / 50;
+    double xy = 0, xx = 0;
+    for (size_t i = kSettled; i < heard.size(); ++i) {
+        xy += heard[i] * ref(i);
+        xx += ref(i) * ref(i);
+    }
+    const double gain = xy / xx;
+    ASSERT_GT(gain, 0.3) << "the stream is audible";
+    double worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = kSettled; i < heard.size(); ++i) {
+        const double e = std::fabs(heard[i] - gain * ref(i));
+        if (e > worst) worst = e, worstAt = i;
+    }
+    EXPECT_LT(worst, 1e-4) << "at frame " << worstAt << " after the start";
+}
+
 }  // namespace
+
