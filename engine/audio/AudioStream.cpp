@@ -139,16 +139,19 @@ bool AudioStream::QueueDecoded(unsigned buffer, int frames, bool done, unsigned 
     }
     // A source that ran dry while this buffer was decoded restarts on it at
     // once: left stopped, it would read as played to its end once the last
-    // buffer is queued.
-    ALint state = AL_INITIAL;
-    if (m_Started) {
+    // buffer is queued. A stopped source counts every queued buffer as
+    // played, so what it played goes first.
+    bool restart = false;
+    if (Feeding()) {
+        ALint state = AL_INITIAL;
         alGetSourcei(m_Source, AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED) Unqueue();
+        restart = state == AL_STOPPED;
+        if (restart) Unqueue();
     }
     alSourceQueueBuffers(m_Source, 1, &buffer);
     m_Queue[static_cast<size_t>(m_QueuedCount++)] = {buffer, frames};
     m_AllQueued = done;
-    if (state == AL_STOPPED && !m_Paused) alSourcePlay(m_Source);
+    if (restart) alSourcePlay(m_Source);
     return true;
 }
 
@@ -247,7 +250,13 @@ void AudioStream::Resume() {
         std::lock_guard<std::mutex> state(m_StateMutex);
         if (!m_Paused || m_Released) return;
         m_Paused = false;
-        alSourcePlay(m_Source);
+        // A source that ran dry before the pause would replay its queue from
+        // the top: it drops what it played, and the streamer restarts it on
+        // fresh data.
+        ALint st = AL_INITIAL;
+        alGetSourcei(m_Source, AL_SOURCE_STATE, &st);
+        if (st == AL_STOPPED) Unqueue();
+        if (m_QueuedCount > 0) alSourcePlay(m_Source);
     }
     AudioStreamer::Wake();
 }
@@ -290,20 +299,22 @@ bool AudioStream::RefillOne() {
 }
 
 // The decoder lock is taken per buffer, so a start waits for one decode at
-// most, and a reset between buffers ends the pass.
+// most, and a reset between buffers ends the pass. A paused stream is left
+// alone: it plays nothing, and a paused source that had run dry would count
+// its whole queue as played.
 void AudioStream::Refill() {
     {
         std::lock_guard<std::mutex> state(m_StateMutex);
         if (!Feeding()) return;
         Unqueue();
     }
-    while (RefillOne()) {
+    for (int i = 0; i < kBuffers && RefillOne(); ++i) {
     }
     std::lock_guard<std::mutex> state(m_StateMutex);
     if (!Feeding()) return;
     ALint st = AL_INITIAL;
     alGetSourcei(m_Source, AL_SOURCE_STATE, &st);
-    if (st != AL_STOPPED || m_Paused) return;
+    if (st != AL_STOPPED) return;
     if (m_QueuedCount > 0)
         alSourcePlay(m_Source);  // ran dry (a long stall): carry on
     else if (m_AllQueued)

@@ -73,7 +73,8 @@ private:
     // Decodes and queues one buffer; false once there is nothing to add.
     bool RefillOne();
     // State lock held from here on.
-    bool Feeding() const { return m_Started && m_Active && !m_Released; }
+    // Playing and the streamer's to feed (a paused stream is left alone).
+    bool Feeding() const { return m_Started && m_Active && !m_Paused && !m_Released; }
     unsigned TakeFree();
     // Queues a decoded buffer unless the stream was reset while it was being
     // decoded (it goes back to the free list then); true when queued.

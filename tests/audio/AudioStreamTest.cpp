@@ -145,6 +145,38 @@ protected:
         return left;
     }
 
+    // A slow partial under a fast one: no two positions in the clip look
+    // alike, so a lost, repeated or shifted frame shows.
+    static std::filesystem::path WriteTellTale(const std::string& name, int frames) {
+        std::vector<float> signal(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i) {
+            const double t = static_cast<double>(i) / kRate;
+            signal[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2 * M_PI * 200 * t) + 0.2 * std::sin(2 * M_PI * 0.5 * t));
+        }
+        return WriteOgg(name, signal);
+    }
+
+    // Checks that `heard` is the clip from frame `from` on (wrapping at its
+    // end), sample for sample at one gain, past the first `settled` frames (a
+    // start fades in).
+    static void ExpectClipFrom(const std::vector<float>& heard, const engine::AudioClip::Pcm& clip, size_t from, size_t settled) {
+        const auto ref = [&](size_t i) { return static_cast<double>(clip.samples[(from + i) % clip.frames()]); };
+        double xy = 0, xx = 0;
+        for (size_t i = settled; i < heard.size(); ++i) {
+            xy += heard[i] * ref(i);
+            xx += ref(i) * ref(i);
+        }
+        const double gain = xx > 0 ? xy / xx : 0;
+        ASSERT_GT(gain, 0.3) << "the stream is audible";
+        double worst = 0;
+        size_t worstAt = 0;
+        for (size_t i = settled; i < heard.size(); ++i) {
+            const double e = std::fabs(heard[i] - gain * ref(i));
+            if (e > worst) worst = e, worstAt = i;
+        }
+        EXPECT_LT(worst, 1e-4) << "at frame " << worstAt << " of what was heard";
+    }
+
     static int Distance(int a, int b, int length) {
         const int d = std::abs(a - b) % length;
         return std::min(d, length - d);
@@ -311,14 +343,7 @@ TEST_F(AudioStreamTest, QueriesAndControlsReturnWhileTheStreamerIsDecoding) {
 // old run and must not sound; the next start plays from its own frame, every
 // sample in order, through refills that reuse that buffer.
 TEST_F(AudioStreamTest, AStopDuringADecodeDropsItsBufferAndTheNextStartPlaysFromItsFrameSampleExact) {
-    // A slow partial under a fast one: no two positions in the clip look alike.
-    constexpr int kFrames = 2 * kRate;
-    std::vector<float> signal(kFrames);
-    for (int i = 0; i < kFrames; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        signal[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(2 * M_PI * 200 * t) + 0.2 * std::sin(2 * M_PI * 0.5 * t));
-    }
-    const std::filesystem::path ogg = WriteOgg("stale.ogg", signal);
+    const std::filesystem::path ogg = WriteTellTale("stale.ogg", 2 * kRate);
     engine::AudioClip::Pcm decoded;
     std::string why;
     ASSERT_TRUE(engine::AudioClip::Decode(ogg, decoded, &why)) << why;
@@ -339,28 +364,50 @@ TEST_F(AudioStreamTest, AStopDuringADecodeDropsItsBufferAndTheNextStartPlaysFrom
     EXPECT_EQ(loudest, 0.f) << "nothing of the stopped run sounds";
     EXPECT_FALSE(v->isPlaying());
 
-    constexpr int kFrom = 10000;  // and 1.6 s on, still inside the clip
+    constexpr size_t kFrom = 10000;  // and 1.6 s on, still inside the clip
     v->SetTimeSamples(kFrom);
     v->Play();
     const std::vector<float> heard = Capture(1.6);  // past six buffers: every one refilled at least once
     ASSERT_GE(decoded.frames(), kFrom + heard.size());
-    const auto ref = [&](size_t i) { return static_cast<double>(decoded.samples[kFrom + i]); };
-    // The mixer's gain on one output channel, away from the start's fade-in.
-    constexpr size_t kSettled = kRate / 50;
-    double xy = 0, xx = 0;
-    for (size_t i = kSettled; i < heard.size(); ++i) {
-        xy += heard[i] * ref(i);
-        xx += ref(i) * ref(i);
+    ExpectClipFrom(heard, decoded, kFrom, kRate / 50);
+}
+
+// No refill for longer than the queue holds (a stalled streamer): the voice
+// still counts as playing, and the next refill restarts it where its data
+// resumes, across the loop seam, with nothing lost or repeated; also when the
+// listener pauses while it is dry (no refill may eat the queue meanwhile).
+TEST_F(AudioStreamTest, AStreamThatRanDryRestartsWhereItsDataResumes) {
+    const std::filesystem::path ogg = WriteTellTale("dry.ogg", 2 * kRate);
+    engine::AudioClip::Pcm decoded;
+    std::string why;
+    ASSERT_TRUE(engine::AudioClip::Decode(ogg, decoded, &why)) << why;
+    auto clip = engine::AudioClip::LoadFile(ogg);
+    ASSERT_TRUE(clip && clip->streamed());
+    for (const bool pausedWhileDry : {false, true}) {
+        SCOPED_TRACE(pausedWhileDry ? "paused while dry" : "dry");
+        engine::AudioSource* v = NewVoice();
+        v->SetLoop(true);
+        v->SetClip(clip);
+        v->Play();
+        Capture(0.1);  // the queue fills: one second of sound
+        Capture(1.5, false);
+        EXPECT_TRUE(v->isPlaying()) << "an underrun is not the end of the track";
+        if (pausedWhileDry) {
+            engine::AudioListener::SetPause(true);
+            float loudest = 0;
+            for (float x : Capture(0.5)) loudest = std::max(loudest, std::fabs(x));
+            EXPECT_EQ(loudest, 0.f);
+            EXPECT_TRUE(v->isPlaying());
+            engine::AudioListener::SetPause(false);
+        }
+        engine::AudioStreamer::Pump();
+        const std::vector<float> heard = Capture(1.6);
+        constexpr size_t kResumes = engine::AudioStream::kBuffers * kRate / 4;
+        ExpectClipFrom(heard, decoded, kResumes, kRate / 50);
+        EXPECT_TRUE(v->isPlaying());
+        EXPECT_NEAR(v->timeSamples(), (kResumes + heard.size()) % decoded.frames(), 1);
+        v->Stop();
     }
-    const double gain = xy / xx;
-    ASSERT_GT(gain, 0.3) << "the stream is audible";
-    double worst = 0;
-    size_t worstAt = 0;
-    for (size_t i = kSettled; i < heard.size(); ++i) {
-        const double e = std::fabs(heard[i] - gain * ref(i));
-        if (e > worst) worst = e, worstAt = i;
-    }
-    EXPECT_LT(worst, 1e-4) << "at frame " << worstAt << " after the start";
 }
 
 }  // namespace
