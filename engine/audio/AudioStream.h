@@ -85,12 +85,12 @@ private:
 
     std::shared_ptr<AudioClip> m_Clip;
     unsigned m_Source;
-    // Set when the stream is made, read-only after.
+    // Set when the stream is made, read-only after (but the loop flag).
     void* m_Decoder = nullptr;  // SNDFILE*, kept out of the header
     int m_Format = 0;
     int m_BufferFrames = 0;
     std::array<unsigned, kBuffers> m_Buffers{};
-    std::atomic<bool> m_Loop{false};
+    std::atomic<bool> m_Loop{false};  // read by the decoder at the loop point
 
     std::mutex m_DecodeMutex;
     std::vector<std::int16_t> m_Scratch;
