@@ -156,6 +156,23 @@ protected:
         return WriteOgg(name, signal);
     }
 
+    // Two seconds of the tell-tale as a streamed clip, and its samples decoded
+    // whole to compare with; nullptr (and a failure) when either is missing.
+    static std::shared_ptr<engine::AudioClip> StreamedTellTale(const std::string& name, engine::AudioClip::Pcm& decoded) {
+        const std::filesystem::path ogg = WriteTellTale(name, 2 * kRate);
+        std::string why;
+        if (!engine::AudioClip::Decode(ogg, decoded, &why)) {
+            ADD_FAILURE() << why;
+            return nullptr;
+        }
+        auto clip = engine::AudioClip::LoadFile(ogg);
+        if (!clip || !clip->streamed()) {
+            ADD_FAILURE() << name << " does not load as a streamed clip";
+            return nullptr;
+        }
+        return clip;
+    }
+
     // Checks that `heard` is the clip from frame `from` on (wrapping at its
     // end), sample for sample at one gain, past the first `settled` frames (a
     // start fades in).
@@ -343,12 +360,9 @@ TEST_F(AudioStreamTest, QueriesAndControlsReturnWhileTheStreamerIsDecoding) {
 // old run and must not sound; the next start plays from its own frame, every
 // sample in order, through refills that reuse that buffer.
 TEST_F(AudioStreamTest, AStopDuringADecodeDropsItsBufferAndTheNextStartPlaysFromItsFrameSampleExact) {
-    const std::filesystem::path ogg = WriteTellTale("stale.ogg", 2 * kRate);
     engine::AudioClip::Pcm decoded;
-    std::string why;
-    ASSERT_TRUE(engine::AudioClip::Decode(ogg, decoded, &why)) << why;
-    auto clip = engine::AudioClip::LoadFile(ogg);
-    ASSERT_TRUE(clip && clip->streamed());
+    const auto clip = StreamedTellTale("stale.ogg", decoded);
+    ASSERT_TRUE(clip);
     engine::AudioSource* v = NewVoice();
     v->SetClip(clip);
     v->Play();
@@ -377,12 +391,9 @@ TEST_F(AudioStreamTest, AStopDuringADecodeDropsItsBufferAndTheNextStartPlaysFrom
 // resumes, across the loop seam, with nothing lost or repeated; also when the
 // listener pauses while it is dry (no refill may eat the queue meanwhile).
 TEST_F(AudioStreamTest, AStreamThatRanDryRestartsWhereItsDataResumes) {
-    const std::filesystem::path ogg = WriteTellTale("dry.ogg", 2 * kRate);
     engine::AudioClip::Pcm decoded;
-    std::string why;
-    ASSERT_TRUE(engine::AudioClip::Decode(ogg, decoded, &why)) << why;
-    auto clip = engine::AudioClip::LoadFile(ogg);
-    ASSERT_TRUE(clip && clip->streamed());
+    const auto clip = StreamedTellTale("dry.ogg", decoded);
+    ASSERT_TRUE(clip);
     for (const bool pausedWhileDry : {false, true}) {
         SCOPED_TRACE(pausedWhileDry ? "paused while dry" : "dry");
         engine::AudioSource* v = NewVoice();
