@@ -74,8 +74,6 @@ int Language() {
 
 int StorePoints() { return SaveHelper::GetInt(SaveHelper::SaveKeys::STORE_POINTS); }
 
-// The mute button's three states: sprite by state.
-
 }  // namespace
 
 HudManager::HudManager() = default;

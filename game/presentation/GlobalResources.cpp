@@ -164,11 +164,15 @@ engine::ParticleSystem* GlobalResources::GetParticle(std::string_view _request) 
     return m_ElementsEmptyParticle;
 }
 
+void GlobalResources::KeepCharacterResources(int campaign) {
+    m_CharacterResources =
+        CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(campaign));
+    m_LoadedCampaign = m_CharacterResources ? campaign : -1;
+}
+
 void GlobalResources::LoadCharacterResources(int _campaign) {
     engine::Log::Info("Trying to load assets");
-    m_CharacterResources =
-        CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(_campaign));
-    m_LoadedCampaign = m_CharacterResources ? _campaign : -1;
+    KeepCharacterResources(_campaign);
     if (m_CharacterResources && m_CharacterResources->atlas()) RequireAtlasPages({m_CharacterResources->atlas()}, -1, {});
 }
 
@@ -180,9 +184,7 @@ void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlas
         if (auto a = engine::SpriteAtlas::LoadCached("atlas/" + std::string(name) + ".json")) list.push_back(a);
     // Kept, so the scene's own LoadCharacterResources finds them built.
     if (fighters && world >= 0) {
-        m_CharacterResources =
-            CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(world));
-        m_LoadedCampaign = m_CharacterResources ? world : -1;
+        KeepCharacterResources(world);
         if (m_CharacterResources && m_CharacterResources->atlas()) list.push_back(m_CharacterResources->atlas());
     }
     RequireAtlasPages(list, world, language, pictures);

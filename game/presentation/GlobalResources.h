@@ -97,6 +97,8 @@ public:
     int loadedCampaign() const { return m_LoadedCampaign; }
 
 private:
+    // Loads (or finds loaded) the world's fighters as the character resources.
+    void KeepCharacterResources(int campaign);
     // Decodes the atlases' pages and `pages` in one batch; a broken page's sprites become missing names.
     void RequireAtlasPages(const std::vector<std::shared_ptr<engine::SpriteAtlas>>& atlases, int world,
                            std::string_view language, std::vector<engine::TexturePtr> pages = {});

@@ -32,13 +32,20 @@ int PeerProcess::FreePort() {
     return port;
 }
 
-bool PeerProcess::Accepts(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+namespace {
+// Connects `fd` to 127.0.0.1:port.
+bool ConnectLoopback(int fd, int port) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    return ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+}  // namespace
+
+bool PeerProcess::Accepts(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const bool ok = ConnectLoopback(fd, port);
     ::close(fd);
     return ok;
 }
@@ -48,12 +55,8 @@ bool PeerProcess::AnswersHttp(int port) {
     const timeval second{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &second, sizeof second);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &second, sizeof second);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
     bool ok = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    if (ConnectLoopback(fd, port)) {
         const std::string request = "GET / HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
             char head[5] = {};
