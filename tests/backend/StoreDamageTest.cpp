@@ -2,6 +2,7 @@
 // bytes are set aside untouched, a fresh store works and keeps a write across
 // a restart, and one line says what happened. A store that cannot be opened
 // for writing at all never passes a write off as saved.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -232,6 +233,34 @@ TEST(StoreDamage, EveryStoreSetsEachKindOfDamageAsideAndStartsAFreshStoreThatKee
             EXPECT_EQ(AsideCopies(dir, store.file).size(), 1u);
             fs::remove_all(dir);
         }
+    }
+}
+
+// Made by the store itself, folder and files are private from their creation
+// (the journal companions included, which SQLite makes in the file's mode).
+TEST(StoreDamage, EveryStoreMakesItsFolderAndFilesForItsOwnerOnly) {
+    for (const Store& store : Stores()) {
+        SCOPED_TRACE(store.file);
+        const fs::path root = FreshTempDir("store-modes");
+        const fs::path dir = root / "data";
+        ASSERT_TRUE(store.write(dir, "m"));
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        {
+            engine::SqlDatabase db;  // a live connection keeps its -wal and -shm in place
+            std::string error;
+            ASSERT_TRUE(db.Open(dir / store.file, error)) << error;
+            ASSERT_TRUE(db.Execute("CREATE TABLE IF NOT EXISTS probe (x)"));
+            int files = 0;
+            for (const auto& e : fs::directory_iterator(dir)) {
+                ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path().filename();
+                ++files;
+            }
+            EXPECT_GE(files, 3);
+        }
+        fs::remove_all(root);
     }
 }
 
