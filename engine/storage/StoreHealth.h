@@ -20,6 +20,7 @@ public:
     // True once after a store of that file name (e.g. "accounts.db") was replaced.
     static bool TakeReplacedNotice(std::string_view fileName);
     static bool WasReplaced(std::string_view fileName);
+    // A store of that file name could not keep a write in this run.
     static bool SavingFailed(std::string_view fileName);
     // Forgets every report (tests).
     static void Reset();
