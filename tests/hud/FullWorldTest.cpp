@@ -672,7 +672,7 @@ TEST(FullWorld, DISABLED_Soak) {
                     world, character, seed, won ? "won" : stood ? "STUCK" : "unfinished", rounds, hand.chains, losses,
                     game.Time());
         std::fflush(stdout);
-        game.Close();
+        EXPECT_EQ(game.Close(), 0) << "world " << world << " character " << character << " seed " << seed;
         fs::remove_all(dir);
     }
     std::printf("[ soak     ] %d worlds, %d rounds, %d chains, %d knock-outs, %d reshuffles, stuck %d, unfinished %d\n", worlds,
