@@ -53,8 +53,10 @@ void BoardShuffle::Update() {
         if (!m_Chains.HasChain(rival)) Begin();
         return;
     }
-    // A panel over the match holds the reshuffle where it is.
+    // A panel over the match holds the reshuffle where it is; one closing
+    // gives input back, which waits for the reshuffle's end.
     if (const LevelManager* level = LevelManager::Instance(); level && level->m_Paused) return;
+    if (TouchManager* touch = TouchManager::Instance()) touch->m_IsActive = false;
     m_Elapsed += engine::Time::deltaTime();
     switch (m_Phase) {
         case Phase::FadingOut:
