@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -18,6 +19,7 @@
 #include "game/fight/FightScoreStore.h"
 #include "game/flow/LoadingDimmer.h"
 #include "game/flow/SceneSelector.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/foundation/Epoch.h"
 #include "game/foundation/LanguageManager.h"
 #include "game/foundation/SaveHelper.h"
@@ -104,6 +106,10 @@ void HudManager::OnDestroy() {
     SingletonAsComponent<HudManager>::OnDestroy();
 }
 
+namespace {
+constexpr std::string_view kReplayTutorialKey = SettingsMenu::kReplayTutorialKey;
+}
+
 void HudManager::Initialize() {
     // The scene's fade-in is started by the scene itself (GameplayStart).
     if (!m_Loader) m_Loader = LoadingDimmer::Instance();
@@ -111,6 +117,11 @@ void HudManager::Initialize() {
     m_Score = 0;
     m_DoneTutoPhase1 = false;
     m_Preparing = false;
+    // Asked for from the settings of another screen: this match shows it.
+    if (engine::PlayerPrefs::GetInt(kReplayTutorialKey) == 1) {
+        engine::PlayerPrefs::SetInt(kReplayTutorialKey, 0);
+        m_ReplayTutorialPending = true;
+    }
     m_GameOverShown = false;
     const std::string zero = Epoch::ToTimeFormat(0);
     for (engine::ui::Text* t : m_FbPowerups_TimeRemaining) SetText(t, zero);
@@ -148,6 +159,7 @@ void HudManager::GoToTutoPhase(int phase) {
 }
 
 void HudManager::DisplayTuto() {
+    m_ReplayTutorialPending = false;
     SetInput(false);
     Enable(m_TutoCanvas, true);
     Enable(m_TutoRaycaster, true);
@@ -505,10 +517,32 @@ std::string HudManager::GetChamp() const {
 
 void HudManager::Update() {
     // Escape (Back on phones) opens and closes the pause menu.
+    // Escape (Back on phones) closes the top-most layer, then opens and closes the pause menu.
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)) {
-        if (IsStoreOpen()) StoreCloseButton();
-        else if (IsPaused()) ContinueGame();
-        else if (!(m_TutoCanvas && m_TutoCanvas->enabled())) PauseGame();
+        StoreManager* store = m_Store ? m_Store : StoreManager::Instance();
+        if (m_EscapeFirst && m_EscapeFirst()) {
+        } else if (Leaderboard && Leaderboard->activeInHierarchy()) {
+            // The ranking opened from the pause menu closes alone.
+            CloseLeaderboard();
+        } else if (IsGiveUpAsked()) {
+            CancelGiveUp();
+        } else if (IsStoreOpen()) {
+            if (store) store->Back([this] { StoreCloseButton(); });
+            else StoreCloseButton();
+        } else if (IsPaused()) {
+            ContinueGame();
+        } else if (!(m_TutoCanvas && m_TutoCanvas->enabled())) {
+            PauseGame();
+        }
+    }
+    if (m_ReplayTutorialPending && !IsPaused() && !m_Preparing && !m_GameOverShown &&
+        !(m_TutoCanvas && m_TutoCanvas->enabled())) {
+        const TouchManager* touch = TouchManager::Instance();
+        if (touch && touch->m_IsActive) {
+            m_ReplayTutorialPending = false;
+            GoToTutoPhase(0);
+            DisplayTuto();
+        }
     }
     if (m_TimedPeriodBadge) {
         const TimeSingleton* time = TimeSingleton::Instance();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -153,6 +154,10 @@ public:
     engine::GameObject* m_NewBeltBadge = nullptr;    // on the victory screen when a belt was won
     engine::ui::Text* m_GameOverWorldText = nullptr; // the world's name on the end screens
     StoreManager* m_Store = nullptr;                 // the in-match store (its panel under PauseCanvasStore)
+    // Escape's top layers the scene adds (dialogs, the settings); true when one closed.
+    std::function<bool()> m_EscapeFirst;
+    // The player asked to see the tutorial again: shown once the board first waits.
+    bool m_ReplayTutorialPending = false;
 
     // Tutorial panel GoToTutoPhase last showed (-1: none yet).
     int m_TutoPhase = -1;

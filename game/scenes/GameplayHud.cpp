@@ -18,6 +18,9 @@
 #include "game/presentation/ImageShake.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/RankingPanel.h"
+#include "game/scenes/ModalKeys.h"
+#include "game/scenes/SettingsPanel.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
@@ -353,6 +356,17 @@ void BuildPauseLayer(Built& b) {
     rankingButton->onClick.Clear();
     rankingButton->onClick.Add([hud] { hud->ShowLeaderboard(); });
     b.driver->AddButton("ranking", rankingButton);
+
+    // The settings, from the gear in the menu's other corner.
+    SettingsMenu* settings = BuildSettingsPanel(container);
+    b.driver->AddButton("settings", BuildSettingsButton(card, {0.5f, 0.5f}, {-96, 110}, 32, settings));
+    settings->m_OnTutorial = [hud] {
+        hud->ContinueGame();
+        hud->GoToTutoPhase(0);
+        hud->DisplayTuto();
+    };
+    WireGuestLink(settings, container);
+    hud->m_EscapeFirst = [settings] { return modalkeys::Cancel() || settings->Back(); };
 
     // "Give up?" over the menu.
     engine::Transform* popup = Stretched("GiveUpPopup", container);

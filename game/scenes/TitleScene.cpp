@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -18,6 +19,7 @@
 #include "game/accounts/LogInPopup.h"
 #include "game/flow/ChooseCharacter.h"
 #include "game/flow/ChooseYourCharacter.h"
+#include "game/flow/KeyShortcuts.h"
 #include "game/flow/SceneSelector.h"
 #include "game/flow/TitleAutomation.h"
 #include "game/flow/TitleScreen.h"
@@ -25,8 +27,11 @@
 #include "game/presentation/GlobalResources.h"
 #include "game/presentation/LuchadoresAnimation.h"
 #include "game/scenes/MenuParts.h"
+#include "game/scenes/ModalKeys.h"
 #include "game/scenes/RankingPanel.h"
 #include "game/scenes/SceneParts.h"
+#include "game/scenes/SettingsPanel.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
@@ -373,6 +378,15 @@ void BuildTitleScene(const engine::Scene&) {
         button->onClick.Add([picker] { picker->CheckCharacter(); });
     }
 
+    // The settings over the store and the ranking; its gear under the log-in button.
+    engine::GameObject* settingsCanvas = engine::ui::CreateCanvas("SettingsCanvas", d.storeOrder + 2);
+    SettingsMenu* settings = BuildSettingsPanel(settingsCanvas->transform());
+    engine::ui::Button* gear = BuildSettingsButton(canvas, {1, 1}, {-8, -96}, 38, settings);
+    driver->AddButton("settings", gear);
+    settings->m_OnLanguage = [title](int id) { title->ChangeLanguage(id); };
+    settings->m_CanLink = [title] { return title->m_IsAnonAuth && title->m_IsAnonAuth(); };
+    settings->m_OnLink = [title] { title->CheckLogin(); };
+
     // The log-in pop-up over everything: a signed-in guest may link a Facebook account.
     Zanel::Auth::LogInPopup* popup = Zanel::Auth::LogInPopup::Build(canvas);
     title->m_Popup_LogIn = popup->m_RootObj;
@@ -381,6 +395,54 @@ void BuildTitleScene(const engine::Scene&) {
         return auth && auth->IsAnonAuth() && auth->IsFirebaseLoggedIn() && !auth->IsOffline();
     };
     title->m_SubscribePopupClosed = [popup](std::function<void()> fn) { popup->SetOnDismissed(std::move(fn)); };
+
+    // "Quit the game?", which Escape asks when nothing else is open.
+    engine::GameObject* quitCanvas = engine::ui::CreateCanvas("QuitCanvas", d.storeOrder + 3);
+    engine::GameObject* quit = engine::ui::CreateUIObject("QuitPopup", quitCanvas->transform());
+    Rect(quit)->Stretch();
+    storeui::Blocker("Backdrop", quit->transform(), {0.03f, 0.02f, 0.07f, 0.6f});
+    engine::Transform* ask = storeui::Panel("Card", quit->transform(), {0, 0}, {240, 150}, "panel")->transform();
+    storeui::Label("Question", ask, {0, 28}, {210, 50}, Tr("QuitConfirm", 0, "Quit the game?"), 16, storeui::kInk);
+    engine::ui::Button* quitYes = storeui::TextButton("Yes", ask, {52, -38}, {92, 34}, "button_red", Tr("Yes", 0, "YES"), 14);
+    engine::ui::Button* quitNo = storeui::TextButton("No", ask, {-52, -38}, {92, 34}, "button_grey", Tr("No", 0, "NO"), 14);
+    quitYes->onClick.Add([] {
+        if (engine::Runtime* rt = engine::Runtime::Current()) rt->RequestQuit();
+    });
+    quitNo->onClick.Add([quit] { quit->SetActive(false); });
+    driver->AddButton("quitYes", quitYes);
+    driver->AddButton("quitNo", quitNo);
+    quit->SetActive(false);
+
+    // Escape closes the top-most layer; with none open it asks to quit.
+    auto* keys = managers->AddComponent<KeyShortcuts>();
+    keys->m_Escape = {
+        [] { return modalkeys::Cancel(); },
+        [quit] {
+            if (!quit->activeSelf()) return false;
+            quit->SetActive(false);
+            return true;
+        },
+        [popup] {
+            if (popup->IsErrorShown()) popup->Handle_OnErrorCloseClick();
+            else if (popup->IsShown()) popup->Handle_OnCloseClick();
+            else return false;
+            return true;
+        },
+        [settings] { return settings->Back(); },
+        [title] {
+            if (!title->Leaderboard || !title->Leaderboard->activeInHierarchy()) return false;
+            title->HideLeaderboard();
+            return true;
+        },
+        [title] {
+            StoreManager* store = StoreManager::Instance();
+            return store && store->Back([title] { title->ShowStore(false); });
+        },
+        [quit] {
+            quit->SetActive(true);
+            return true;
+        }};
+    keys->m_Return = {[] { return modalkeys::Confirm(); }};
 }
 
 }  // namespace scenes

@@ -67,6 +67,15 @@ void StoreManager::ShowStore(bool show) {
 
 bool StoreManager::IsShown() const { return m_Group && m_Group->alpha > 0 && m_Group->interactable; }
 
+bool StoreManager::Back(const std::function<void()>& closeStore) {
+    if (!IsShown()) return false;
+    if (StorePurchasePopup && StorePurchasePopup->activeInHierarchy()) CancelPendingOffer();
+    else if (StoreInformationPopup && StoreInformationPopup->activeInHierarchy()) ClosePowerUpsInformation();
+    else if (closeStore) closeStore();
+    else ShowStore(false);
+    return true;
+}
+
 void StoreManager::TryBuyPowerup(std::int32_t idx, std::int32_t cost) {
     if (idx < 0 || idx >= kStorePowerupCount) return;
     // Points may have been earned since the store was last shown (the HUD

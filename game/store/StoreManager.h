@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,10 @@ public:
 
     // The panel is shown (alpha 1, interactable).
     bool IsShown() const;
+    // Escape on the store: the purchase question or the explainer first, then
+    // the store itself (through `closeStore`, the screen's own close). False
+    // when the store was not shown.
+    bool Back(const std::function<void()>& closeStore);
 
     static inline StoreManager* _instance = nullptr;
     engine::ui::CanvasGroup* m_Group = nullptr;
