@@ -9,6 +9,11 @@
 #include "game/foundation/SaveHelper.h"
 #include "game/store/StoreUi.h"
 #include "game/store/StoreUnlockableElement.h"
+#include "game/ui/PulseScaler.h"
+
+namespace {
+constexpr engine::Color kNoticeColor{0.85f, 0.15f, 0.2f, 1};
+}  // namespace
 
 using SaveKeys = SaveHelper::SaveKeys;
 
@@ -57,12 +62,46 @@ void StoreManager::ShowStore(bool show) {
         m_Group->blocksRaycasts = show;
     }
     if (!show) {
+        HideNotice();
         m_PendingOffer = nullptr;
         if (StorePurchasePopup) StorePurchasePopup->SetActive(false);
     }
     m_Points = SaveHelper::GetInt(SaveKeys::STORE_POINTS);
     ShowPoints();
     RefreshOffers();
+}
+
+void StoreManager::ShowNotEnoughCoins() {
+    if (m_NoticeRoutine) StopRoutine(m_NoticeRoutine);
+    if (m_PacksTitle) {
+        if (!m_NoticeShown) m_PacksTitleText = m_PacksTitle->text;
+        m_PacksTitle->text = storeui::Tr("NotEnoughCoins", 0, "Not enough coins") + "! " +
+                             storeui::Tr("GetMoreCoins", 0, "Get more here:");
+        m_PacksTitle->color = kNoticeColor;
+    }
+    for (PulseScaler* p : m_PackPulses)
+        if (p) p->SetPulsing(true);
+    m_NoticeShown = true;
+    m_NoticeRoutine = StartRoutine(NoticeRoutine());
+}
+
+engine::Routine StoreManager::NoticeRoutine() {
+    co_await engine::WaitForSecondsRealtime{m_NoticeSeconds};
+    m_NoticeRoutine = 0;
+    HideNotice();
+}
+
+void StoreManager::HideNotice() {
+    if (m_NoticeRoutine) StopRoutine(m_NoticeRoutine);
+    m_NoticeRoutine = 0;
+    if (!m_NoticeShown) return;
+    m_NoticeShown = false;
+    if (m_PacksTitle) {
+        m_PacksTitle->text = m_PacksTitleText;
+        m_PacksTitle->color = storeui::kInk;
+    }
+    for (PulseScaler* p : m_PackPulses)
+        if (p) p->SetPulsing(false);
 }
 
 bool StoreManager::IsShown() const { return m_Group && m_Group->alpha > 0 && m_Group->interactable; }
