@@ -418,6 +418,8 @@ void HudManager::Forward() {
 void HudManager::ExitGamePause() {
     if (m_GameOverShown) return;
     SetActive(m_GiveUpPopup, false);
+    // The end screen tells a give-up from a knock-out.
+    if (m_LostText && !m_GaveUpText.empty()) m_LostText->text = m_GaveUpText;
     if (FightManager* fight = Fight()) fight->OnDefeatedOver(true);
     else SetGameOver(false);
     InterstitialsClick();

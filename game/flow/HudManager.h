@@ -153,6 +153,8 @@ public:
     engine::GameObject* m_TimedPeriodBadge = nullptr;  // holds the countdown of the timed period
     engine::GameObject* m_NewBeltBadge = nullptr;    // on the victory screen when a belt was won
     engine::ui::Text* m_GameOverWorldText = nullptr; // the world's name on the end screens
+    engine::ui::Text* m_LostText = nullptr;          // the lost screen's line, which a give-up replaces
+    std::string m_GaveUpText;
     StoreManager* m_Store = nullptr;                 // the in-match store (its panel under PauseCanvasStore)
     // Escape's top layers the scene adds (dialogs, the settings); true when one closed.
     std::function<bool()> m_EscapeFirst;

@@ -522,10 +522,14 @@ void BuildEndScreens(Built& b) {
                        win ? Tr("Victory", 0, "VICTORY!") : Tr("GameOver", 0, "GAME OVER"), 24,
                        win ? kGold : Color{1, 0.45f, 0.4f, 1}));
         Label("World", card, {0, 118}, {250, 16}, WorldName(), 11, kSoftInk);
-        Wrapped(Label("Text", card, {0, 94}, {240, 30},
-                      win ? Tr("ChampionText", 0, "You are the champion of this world!")
-                          : Tr("GameOverText", 0, "You were knocked out. Try again!"),
-                      12, kInk));
+        engine::ui::Text* line = Wrapped(Label("Text", card, {0, 94}, {240, 30},
+                                               win ? Tr("ChampionText", 0, "You are the champion of this world!")
+                                                   : Tr("GameOverText", 0, "You were knocked out. Try again!"),
+                                               12, kInk));
+        if (!win) {
+            hud->m_LostText = line;
+            hud->m_GaveUpText = Tr("GaveUpText", 0, "You gave up this fight. Try again!");
+        }
         if (win) {
             Picture("Belt", card, {0, 46}, {100, 62}, "belt_medal_" + std::to_string(world));
             engine::ui::Image* badge = Panel("NewBelt", card, {62, 66}, {92, 22}, "button_red");

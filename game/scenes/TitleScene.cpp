@@ -38,6 +38,7 @@
 #include "game/ui/LoaderColor.h"
 #include "game/ui/DeviceScale.h"
 #include "game/ui/SliderConversor.h"
+#include "game/ui/StripArrows.h"
 #include "game/ui/WeightedBackground.h"
 
 namespace scenes {
@@ -273,7 +274,8 @@ void BuildTitleScene(const engine::Scene&) {
     ribbon->sprite = Art("panel_header");
     ribbon->type = engine::ui::Image::Type::Sliced;
     ribbon->raycastTarget = false;
-    Caption("Text", heading->transform(), {0, 2}, {220, 28}, Tr("ChooseCharacter", 0, "CHOOSE YOUR FIGHTER"), 13);
+    engine::ui::Text* headingText =
+        Caption("Text", heading->transform(), {0, 2}, {220, 28}, Tr("ChooseCharacter", 0, "CHOOSE YOUR FIGHTER"), 13);
 
     engine::GameObject* strip = Anchored("CharacterStrip", canvas, {0.5f, 1}, {0.5f, 0.5f}, {0, d.stripY},
                                          {320, d.stripHeight});
@@ -288,8 +290,16 @@ void BuildTitleScene(const engine::Scene&) {
     scroll->movementType = engine::ui::ScrollRect::MovementType::Clamped;
     scroll->inertia = false;
     const Card cards[2] = {BuildCard(0, content->transform(), d), BuildCard(1, content->transform(), d)};
-    Picture("SwipeLeft", canvas, {0.5f, 1}, {-148, d.stripY}, {26, 26}, "icon_back");
-    Picture("SwipeRight", canvas, {0.5f, 1}, {148, d.stripY}, {26, 26}, "icon_next");
+    // The arrows step the strip; the one pointing past the end is hidden.
+    engine::ui::Button* stepLeft = RoundButton("SwipeLeft", canvas, {0.5f, 1}, {-146, d.stripY}, 46, "", "icon_back");
+    engine::ui::Button* stepRight = RoundButton("SwipeRight", canvas, {0.5f, 1}, {146, d.stripY}, 46, "", "icon_next");
+    for (engine::ui::Button* arrow : {stepLeft, stepRight}) {
+        // Only the glyph shows; the round hit area is a little larger than it.
+        arrow->gameObject()->GetComponent<engine::ui::Image>()->color = {1, 1, 1, 0};
+        Rect(arrow->gameObject())->SetPivot({0.5f, 0.5f});
+    }
+    driver->AddButton("stepLeft", stepLeft);
+    driver->AddButton("stepRight", stepRight);
 
     // Choose, then play (with the way back).
     engine::ui::Image* chooseImage = nullptr;
@@ -348,6 +358,9 @@ void BuildTitleScene(const engine::Scene&) {
     panel->m_PlayImage = playImage;
     panel->m_PlayText = playText;
     panel->m_CancelButton = cancel;
+    panel->m_Heading = headingText;
+    panel->m_HeadingChoosing = headingText->text;
+    panel->m_HeadingReady = Tr("ReadyToFight", 0, "READY TO FIGHT!");
     choose->onClick.Add([panel] { panel->OnChoose(); });
     cancel->onClick.Add([panel] { panel->OnCancel(); });
 
@@ -367,6 +380,7 @@ void BuildTitleScene(const engine::Scene&) {
     driver->m_Panel = panel;
     driver->m_Slider = slider;
 
+    std::array<ChooseCharacter*, 2> characterPickers{};
     for (int k = 0; k < 2; ++k) {
         engine::ui::Button* button = characterButtons[static_cast<size_t>(k)];
         auto* picker = button->gameObject()->AddComponent<ChooseCharacter>();
@@ -376,7 +390,20 @@ void BuildTitleScene(const engine::Scene&) {
         picker->Lumbo_Anim = selected[1];
         picker->m_Slider = slider;
         button->onClick.Add([picker] { picker->CheckCharacter(); });
+        characterPickers[static_cast<size_t>(k)] = picker;
     }
+    auto* arrows = strip->AddComponent<StripArrows>();
+    arrows->m_Slider = slider;
+    arrows->m_Back = stepLeft;
+    arrows->m_Next = stepRight;
+    // A step is a tap on the neighbouring character: the strip, the choice and the fighters move together.
+    stepLeft->onClick.Add([slider, characterPickers] {
+        if (slider->m_CurrentID > 0) characterPickers[static_cast<size_t>(slider->m_CurrentID - 1)]->CheckCharacter();
+    });
+    stepRight->onClick.Add([slider, characterPickers] {
+        if (slider->m_CurrentID + 1 < static_cast<int>(characterPickers.size()))
+            characterPickers[static_cast<size_t>(slider->m_CurrentID + 1)]->CheckCharacter();
+    });
 
     // The settings over the store and the ranking; its gear under the log-in button.
     engine::GameObject* settingsCanvas = engine::ui::CreateCanvas("SettingsCanvas", d.storeOrder + 2);
