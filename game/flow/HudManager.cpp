@@ -31,6 +31,7 @@
 #include "game/presentation/ImageShake.h"
 #include "game/store/AdsController.h"
 #include "game/store/StoreManager.h"
+#include "game/ui/FadeAwayText.h"
 #include "game/ui/MaskOpenAndClose.h"
 
 namespace {
@@ -458,10 +459,31 @@ void HudManager::InterstitialsClick() {
 void HudManager::RewardVideoAd() {
     SaveHelper::AddToInt(SaveHelper::SaveKeys::STORE_POINTS, 3);
     RefreshMoneyCounters();
+    QueueRewardToast(m_CoinsRewardText);
 }
 
 void HudManager::RewardVideoAd2() {
     if (SceneSelector* selector = SceneSelector::Instance()) selector->PowerUpsActivated();
+    QueueRewardToast(m_PowerupsRewardText);
+}
+
+void HudManager::QueueRewardToast(const std::string& text) {
+    if (text.empty()) return;
+    m_PendingReward = text;
+}
+
+void HudManager::ShowPendingReward() {
+    if (m_PendingReward.empty()) return;
+    // Shown over the game once the advert has gone, with the counts it changed.
+    const AdsController* ads = Ads();
+    if (ads && ads->IsShowingAd()) return;
+    RefreshMoneyCounters();
+    if (ConsumablePowerupManager* consumables = ConsumablePowerupManager::Instance()) consumables->InitializeButtons();
+    if (m_RewardToast) {
+        if (m_RewardToast->m_Text) m_RewardToast->m_Text->text = m_PendingReward;
+        m_RewardToast->SetVisible();
+    }
+    m_PendingReward.clear();
 }
 
 void HudManager::UpdateFbInfo(const std::string& time, bool /*active*/) {
@@ -537,6 +559,7 @@ void HudManager::Update() {
             PauseGame();
         }
     }
+    ShowPendingReward();
     if (m_ReplayTutorialPending && !IsPaused() && !m_Preparing && !m_GameOverShown &&
         !(m_TutoCanvas && m_TutoCanvas->enabled())) {
         const TouchManager* touch = TouchManager::Instance();

@@ -25,6 +25,7 @@ class ImageShake;
 class LoadingDimmer;
 class MaskOpenAndClose;
 class StoreManager;
+class FadeAwayText;
 
 // The match HUD: the main layer, the pause, in-match store, tutorial and
 // advert overlays, the mute button, the round counter and the versus banner;
@@ -67,6 +68,7 @@ public:
     void InterstitialsClick();
     void RewardVideoAd();
     void RewardVideoAd2();
+    const std::string& PendingReward() const { return m_PendingReward; }
     void UpdateFbInfo(const std::string& time, bool active);
     void GoToGameOverPopup();
     void CloseGameOverPopup();
@@ -158,6 +160,11 @@ public:
     StoreManager* m_Store = nullptr;                 // the in-match store (its panel under PauseCanvasStore)
     // Escape's top layers the scene adds (dialogs, the settings); true when one closed.
     std::function<bool()> m_EscapeFirst;
+    // What a rewarded video gave, shown once the advert is off the screen.
+    FadeAwayText* m_RewardToast = nullptr;
+    std::string m_CoinsRewardText;    // "+3 COINS!"
+    std::string m_PowerupsRewardText; // the next fight's power-ups
+    std::string m_PendingReward;
     // The player asked to see the tutorial again: shown once the board first waits.
     bool m_ReplayTutorialPending = false;
 
@@ -181,6 +188,8 @@ public:
     static constexpr const char* kOverlayLeaderboard = "leaderboard";
 
 private:
+    void QueueRewardToast(const std::string& text);
+    void ShowPendingReward();
     engine::Routine PrepareNextFight(bool isBoss);
     void RefreshMoneyCounters();
     void SetMainRaycaster(bool on);

@@ -18,6 +18,7 @@
 #include "game/presentation/ImageShake.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/RankingPanel.h"
+#include "game/ui/FadeAwayText.h"
 #include "game/scenes/ModalKeys.h"
 #include "game/scenes/SettingsPanel.h"
 #include "game/flow/SettingsMenu.h"
@@ -623,6 +624,20 @@ void BuildFlash(Built& b) {
     b.hud->m_WhiteFlash = flash;
 }
 
+// What a rewarded video gave, over everything but the flash; it takes no presses.
+void BuildRewardToast(Built& b) {
+    engine::GameObject* canvasGo = engine::ui::CreateCanvas("RewardHUD", kNoVideoOrder + 1);
+    RaycasterOf(canvasGo)->SetEnabled(false);
+    engine::ui::Text* text = Outlined(Label("Reward", canvasGo->transform(), {0, 40}, {300, 40}, "", 22, kGold));
+    text->raycastTarget = false;
+    auto* toast = text->gameObject()->AddComponent<FadeAwayText>();
+    toast->m_Text = text;
+    toast->m_TimeToFade = 3;
+    b.hud->m_RewardToast = toast;
+    b.hud->m_CoinsRewardText = Tr("RewardCoins", 0, "+3 COINS!");
+    b.hud->m_PowerupsRewardText = Tr("RewardPowerups", 0, "POWER-UPS FOR YOUR NEXT FIGHT!");
+}
+
 }  // namespace
 
 void BuildHudObjects(GameplayBuild& build, HudManager* hud) {
@@ -638,6 +653,7 @@ void BuildHudObjects(GameplayBuild& build, HudManager* hud) {
     BuildEndScreens(b);
     BuildTutorial(b);
     BuildNoVideo(b);
+    BuildRewardToast(b);
     BuildFlash(b);
     g_Gr = nullptr;
 }
