@@ -282,12 +282,13 @@ void BuildCampaignScene(const engine::Scene&) {
     engine::GameObject* settingsCanvas = engine::ui::CreateCanvas("SettingsCanvas", kStoreOrder + 2);
     SettingsMenu* settings = BuildSettingsPanel(settingsCanvas->transform());
     driver->AddButton("settings", BuildSettingsButton(canvas, {1, 1}, {-100, -8}, 40, settings));
-    WireGuestLink(settings, settingsCanvas->transform());
+    Zanel::Auth::LogInPopup* popup = WireGuestLink(settings, settingsCanvas->transform());
     settings->m_OnLanguage = [](int id) { ChangeLanguageAndReload(id, "CampaignScreen"); };
 
     // Escape closes the top-most layer; with none open it goes back to the title.
     auto* keys = managerGo->AddComponent<KeyShortcuts>();
     keys->m_Escape = {[] { return modalkeys::Cancel(); },
+                      [popup] { return ClosePopup(popup); },
                       [settings] { return settings->Back(); },
                       [map] {
                           if (!map->Leaderboard || !map->Leaderboard->activeInHierarchy()) return false;

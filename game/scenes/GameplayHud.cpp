@@ -366,8 +366,8 @@ void BuildPauseLayer(Built& b) {
         hud->GoToTutoPhase(0);
         hud->DisplayTuto();
     };
-    WireGuestLink(settings, container);
-    hud->m_EscapeFirst = [settings] { return modalkeys::Cancel() || settings->Back(); };
+    Zanel::Auth::LogInPopup* logIn = WireGuestLink(settings, container);
+    hud->m_EscapeFirst = [settings, logIn] { return modalkeys::Cancel() || ClosePopup(logIn) || settings->Back(); };
 
     // "Give up?" over the menu.
     engine::Transform* popup = Stretched("GiveUpPopup", container);

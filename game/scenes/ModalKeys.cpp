@@ -16,27 +16,25 @@ Dialog* OpenDialog() {
     return nullptr;
 }
 
-template <class Fn>
-bool OnOpen(Fn fn) {
-    if (auto* d = OpenDialog<SocialAccountDialog>()) {
-        fn(d);
-        return true;
-    }
-    if (auto* d = OpenDialog<PurchaseConfirmDialog>()) {
-        fn(d);
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool Confirm() {
-    return OnOpen([](auto* d) { d->Confirm(); });
+    // Only the form: a purchase is never confirmed by a stray Enter.
+    auto* d = OpenDialog<SocialAccountDialog>();
+    if (d) d->Confirm();
+    return d != nullptr;
 }
 
 bool Cancel() {
-    return OnOpen([](auto* d) { d->Cancel(); });
+    if (auto* d = OpenDialog<SocialAccountDialog>()) {
+        d->Cancel();
+        return true;
+    }
+    if (auto* d = OpenDialog<PurchaseConfirmDialog>()) {
+        d->Cancel();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace scenes::modalkeys

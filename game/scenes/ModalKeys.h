@@ -1,8 +1,8 @@
 #pragma once
 
-// The keys on the dialogs that live across scenes (the test account's
-// log-in, the sandbox store's purchase): Enter confirms, Escape cancels.
-// Each answers whether such a dialog was open and took the key.
+// The keys on the dialogs that live across scenes: Enter confirms the test
+// account's log-in (a form), Escape cancels it or the sandbox store's
+// purchase. Each answers whether such a dialog was open and took the key.
 namespace scenes::modalkeys {
 bool Confirm();
 bool Cancel();

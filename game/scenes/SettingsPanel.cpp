@@ -194,13 +194,22 @@ engine::ui::Button* BuildSettingsButton(engine::Transform* parent, Vector2 ancho
     return button;
 }
 
-void WireGuestLink(SettingsMenu* menu, engine::Transform* canvas) {
+Zanel::Auth::LogInPopup* WireGuestLink(SettingsMenu* menu, engine::Transform* canvas) {
     Zanel::Auth::LogInPopup* popup = Zanel::Auth::LogInPopup::Build(canvas);
     menu->m_CanLink = [] {
         const Zanel::Auth::AuthSystem* auth = Zanel::Auth::AuthSystem::Instance();
         return auth && auth->IsAnonAuth() && auth->IsFirebaseLoggedIn() && !auth->IsOffline();
     };
     menu->m_OnLink = [popup] { popup->Show(); };
+    return popup;
+}
+
+bool ClosePopup(Zanel::Auth::LogInPopup* popup) {
+    if (!popup) return false;
+    if (popup->IsErrorShown()) popup->Handle_OnErrorCloseClick();
+    else if (popup->IsShown()) popup->Handle_OnCloseClick();
+    else return false;
+    return true;
 }
 
 void ChangeLanguageAndReload(int id, const char* scene) {

@@ -8,6 +8,9 @@ namespace engine::ui {
 class Button;
 }
 class SettingsMenu;
+namespace Zanel::Auth {
+class LogInPopup;
+}
 
 namespace scenes {
 
@@ -25,7 +28,11 @@ engine::ui::Button* BuildSettingsButton(engine::Transform* parent, engine::Vecto
 
 // For a screen without the title's log-in pop-up: builds one under
 // `canvas` and lets a signed-in guest open it from the panel.
-void WireGuestLink(SettingsMenu* menu, engine::Transform* canvas);
+// Answers the pop-up, for Escape.
+Zanel::Auth::LogInPopup* WireGuestLink(SettingsMenu* menu, engine::Transform* canvas);
+
+// Escape on a log-in pop-up: closes its error, else the pop-up. False when neither shows.
+bool ClosePopup(Zanel::Auth::LogInPopup* popup);
 
 // Stores the language and loads `scene` again, so every label is fetched anew.
 void ChangeLanguageAndReload(int id, const char* scene);

@@ -449,12 +449,7 @@ void BuildTitleScene(const engine::Scene&) {
             quit->SetActive(false);
             return true;
         },
-        [popup] {
-            if (popup->IsErrorShown()) popup->Handle_OnErrorCloseClick();
-            else if (popup->IsShown()) popup->Handle_OnCloseClick();
-            else return false;
-            return true;
-        },
+        [popup] { return ClosePopup(popup); },
         [settings] { return settings->Back(); },
         [title] {
             if (!title->Leaderboard || !title->Leaderboard->activeInHierarchy()) return false;
