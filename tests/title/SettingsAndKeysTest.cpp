@@ -1,5 +1,6 @@
 // The title screen's settings panel (dragged with the real pointer), its
 // arrows and banner, and what Escape does there.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UI.h"
 #include "game/audio/AudioManager.h"
@@ -157,6 +159,39 @@ TEST_F(SettingsAndKeysTest, TheBannerSaysTheChoiceIsMadeAfterChooseAndAsksAgainA
     EXPECT_EQ(heading->text, "READY TO FIGHT!");
     ASSERT_TRUE(Press("TitleCanvas/CancelButton"));
     EXPECT_EQ(heading->text, asking);
+}
+
+// The same keys through the window's own event queue (SDL's dummy video
+// driver: a real window and queue, no display).
+TEST_F(SettingsAndKeysTest, InTheWindowEscapeOpensAndClosesTheQuitQuestion) {
+    std::unique_ptr<engine::Platform> platform = engine::CreateSdlPlatform();
+    engine::PlatformConfig cfg;
+    cfg.width = 540;
+    cfg.height = 960;
+    ASSERT_TRUE(platform->Init(cfg));
+    auto press = [&](SDL_Keycode key) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = key;
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+            ASSERT_TRUE(platform->PumpEvents());
+            engine::Input::BeginFrame();
+            rt.Frame(1.0f / 60);
+        }
+    };
+    ASSERT_TRUE(Press("TitleCanvas/SettingsButton"));
+    press(SDLK_ESCAPE);
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_FALSE(Active(kQuit));
+    press(SDLK_ESCAPE);
+    EXPECT_TRUE(Active(kQuit));
+    press(SDLK_RETURN);
+    EXPECT_FALSE(rt.QuitRequested());
+    press(SDLK_ESCAPE);
+    EXPECT_FALSE(Active(kQuit));
+    platform.reset();
+    engine::Screen::SetSize(540, 960);
 }
 
 }  // namespace
