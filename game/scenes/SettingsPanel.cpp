@@ -43,8 +43,7 @@ constexpr const char* kCredits =
     "DejaVu fonts - Bitstream Vera\n"
     "GoogleTest, Google Benchmark - BSD / Apache 2.0\n"
     "CMake - BSD 3-Clause\n"
-    "GCC - GPL 3 with runtime exception\n"
-    "Art and sound: made by the game's own generators";
+    "GCC - GPL 3 with runtime exception";
 
 engine::ui::Text* Caption(const std::string& name, engine::Transform* parent, Vector2 pos, Vector2 size,
                           const std::string& text, int fontSize, Color color = kInk) {
@@ -161,8 +160,10 @@ SettingsMenu* BuildSettingsPanel(engine::Transform* parent) {
     Caption("Title", creditsHeader->transform(), {0, 2}, {190, 34}, Tr("Credits", 0, "CREDITS"), 18, Color::white());
     Caption("MadeWith", creditsCard->transform(), {0, 158}, {250, 34},
             Tr("MadeWith", 0, "Made with these libraries, fonts and tools:"), 11, kSoftInk);
-    engine::ui::Text* list = Caption("List", creditsCard->transform(), {0, 6}, {264, 260}, kCredits, 10);
+    engine::ui::Text* list = Caption("List", creditsCard->transform(), {0, 10}, {264, 250}, kCredits, 10);
     list->lineSpacing = 1.1f;
+    Caption("OwnArt", creditsCard->transform(), {0, -138}, {250, 30},
+            Tr("CreditsOwnArt", 0, "The pictures and sounds are drawn and played by the game's own tools."), 10, kSoftInk);
     menu->m_CreditsClose =
         TextButton("Close", creditsCard->transform(), {0, -186}, {150, 40}, "button_red", Tr("Close", 0, "CLOSE"), 15);
     menu->m_CreditsClose->onClick.Add([menu] { menu->ShowCredits(false); });

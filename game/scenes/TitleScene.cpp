@@ -20,6 +20,7 @@
 #include "game/flow/ChooseCharacter.h"
 #include "game/flow/ChooseYourCharacter.h"
 #include "game/flow/KeyShortcuts.h"
+#include "game/flow/LoadingDimmer.h"
 #include "game/flow/SceneSelector.h"
 #include "game/flow/TitleAutomation.h"
 #include "game/flow/TitleScreen.h"
@@ -460,7 +461,9 @@ void BuildTitleScene(const engine::Scene&) {
             StoreManager* store = StoreManager::Instance();
             return store && store->Back([title] { title->ShowStore(false); });
         },
-        [quit] {
+        [quit, title] {
+            // Not once the title is fading out towards the map.
+            if (!title->m_InputAllowed || (title->m_Loader && title->m_Loader->m_FadingOut)) return false;
             quit->SetActive(true);
             return true;
         }};
