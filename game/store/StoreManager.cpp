@@ -75,8 +75,7 @@ void StoreManager::ShowNotEnoughCoins() {
     if (m_NoticeRoutine) StopRoutine(m_NoticeRoutine);
     if (m_PacksTitle) {
         if (!m_NoticeShown) m_PacksTitleText = m_PacksTitle->text;
-        m_PacksTitle->text = storeui::Tr("NotEnoughCoins", 0, "Not enough coins") + "! " +
-                             storeui::Tr("GetMoreCoins", 0, "Get more here:");
+        m_PacksTitle->text = storeui::Tr("NotEnoughCoinsNotice", 0, "Not enough coins! Get more here:");
         m_PacksTitle->color = kNoticeColor;
     }
     for (PulseScaler* p : m_PackPulses)
