@@ -539,26 +539,27 @@ std::string HudManager::GetChamp() const {
     return gr->m_LuchadorNames[static_cast<size_t>(id)] + "00";
 }
 
+void HudManager::Back() {
+    // The scene's own top layers (dialogs, the settings) first.
+    if (m_EscapeFirst && m_EscapeFirst()) return;
+    if (Leaderboard && Leaderboard->activeInHierarchy()) {
+        // The ranking opened from the pause menu closes alone.
+        CloseLeaderboard();
+    } else if (IsGiveUpAsked()) {
+        CancelGiveUp();
+    } else if (IsStoreOpen()) {
+        StoreManager* store = m_Store ? m_Store : StoreManager::Instance();
+        if (!store || !store->Back([this] { StoreCloseButton(); })) StoreCloseButton();
+    } else if (IsPaused()) {
+        ContinueGame();
+    } else if (!(m_TutoCanvas && m_TutoCanvas->enabled())) {
+        PauseGame();
+    }
+}
+
 void HudManager::Update() {
     // Escape (Back on phones) opens and closes the pause menu.
-    // Escape (Back on phones) closes the top-most layer, then opens and closes the pause menu.
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)) {
-        StoreManager* store = m_Store ? m_Store : StoreManager::Instance();
-        if (m_EscapeFirst && m_EscapeFirst()) {
-        } else if (Leaderboard && Leaderboard->activeInHierarchy()) {
-            // The ranking opened from the pause menu closes alone.
-            CloseLeaderboard();
-        } else if (IsGiveUpAsked()) {
-            CancelGiveUp();
-        } else if (IsStoreOpen()) {
-            if (store) store->Back([this] { StoreCloseButton(); });
-            else StoreCloseButton();
-        } else if (IsPaused()) {
-            ContinueGame();
-        } else if (!(m_TutoCanvas && m_TutoCanvas->enabled())) {
-            PauseGame();
-        }
-    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)) Back();
     ShowPendingReward();
     if (m_ReplayTutorialPending && !IsPaused() && !m_Preparing && !m_GameOverShown &&
         !(m_TutoCanvas && m_TutoCanvas->enabled())) {

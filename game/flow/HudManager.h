@@ -68,7 +68,8 @@ public:
     void InterstitialsClick();
     void RewardVideoAd();
     void RewardVideoAd2();
-    const std::string& PendingReward() const { return m_PendingReward; }
+    // Escape / Back: closes the top-most layer, else opens or closes the pause menu.
+    void Back();
     void UpdateFbInfo(const std::string& time, bool active);
     void GoToGameOverPopup();
     void CloseGameOverPopup();

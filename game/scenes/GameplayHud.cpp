@@ -628,7 +628,7 @@ void BuildFlash(Built& b) {
 void BuildRewardToast(Built& b) {
     engine::GameObject* canvasGo = engine::ui::CreateCanvas("RewardHUD", kNoVideoOrder + 1);
     RaycasterOf(canvasGo)->SetEnabled(false);
-    engine::ui::Text* text = Outlined(Label("Reward", canvasGo->transform(), {0, 40}, {300, 40}, "", 22, kGold));
+    engine::ui::Text* text = Outlined(Label("Reward", canvasGo->transform(), {0, 40}, {300, 64}, "", 22, kGold));
     text->raycastTarget = false;
     auto* toast = text->gameObject()->AddComponent<FadeAwayText>();
     toast->m_Text = text;
