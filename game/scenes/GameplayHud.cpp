@@ -21,6 +21,7 @@
 #include "game/ui/FadeAwayText.h"
 #include "game/scenes/ModalKeys.h"
 #include "game/scenes/SettingsPanel.h"
+#include "game/flow/KeyShortcuts.h"
 #include "game/flow/SettingsMenu.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
@@ -368,6 +369,8 @@ void BuildPauseLayer(Built& b) {
     };
     Zanel::Auth::LogInPopup* logIn = WireGuestLink(settings, container);
     hud->m_EscapeFirst = [settings, logIn] { return modalkeys::Cancel() || ClosePopup(logIn) || settings->Back(); };
+    // Enter confirms the test account's form a link from here opens; Escape stays the HUD's.
+    hud->gameObject()->AddComponent<KeyShortcuts>()->m_Return = {[] { return modalkeys::Confirm(); }};
 
     // "Give up?" over the menu.
     engine::Transform* popup = Stretched("GiveUpPopup", container);

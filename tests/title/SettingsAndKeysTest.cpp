@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/UI.h"
+#include "game/accounts/SandboxSocialService.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/SceneSelector.h"
 #include "game/flow/SettingsMenu.h"
@@ -194,4 +195,34 @@ TEST_F(SettingsAndKeysTest, InTheWindowEscapeOpensAndClosesTheQuitQuestion) {
     engine::Screen::SetSize(540, 960);
 }
 
+TEST_F(SettingsAndKeysTest, TheTestAccountsFormTakesEnterAndEscapeOverTheTitle) {
+    SandboxSocialService social({});
+    std::vector<services::social::LoginResult> results;
+    auto logIn = [&] {
+        social.LogInWithReadPermissions({"public_profile"}, [&](const services::social::LoginResult& r) { results.push_back(r); });
+    };
+    logIn();
+    ASSERT_TRUE(Active("SocialAccount"));
+    // An empty name is not confirmed, and the title under it asks nothing.
+    Key(engine::KeyCode::Return);
+    EXPECT_TRUE(results.empty());
+    auto* field = engine::GameObject::Find("SocialAccount/Card/FirstName")->GetComponent<engine::ui::InputField>();
+    field->SetText("Beto");
+    Key(engine::KeyCode::Return);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].cancelled);
+    EXPECT_TRUE(results[0].error.empty());
+    EXPECT_FALSE(Active("SocialAccount"));
+
+    social.LogOut();
+    logIn();
+    ASSERT_TRUE(Active("SocialAccount"));
+    Key(engine::KeyCode::Escape);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[1].cancelled);
+    EXPECT_FALSE(Active("SocialAccount"));
+    EXPECT_FALSE(Active(kQuit));  // the key went to the dialog alone
+}
+
 }  // namespace
+
