@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,7 @@ public:
             return false;
         }
         m_Fullscreen = config.fullscreen;
+        if (!config.icon.empty()) SetIcon(config.icon);
         SDL_SetWindowMinimumSize(m_Window, 180, 320);
         m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                           SDL_RENDERER_TARGETTEXTURE);
@@ -135,6 +137,16 @@ public:
     bool IsHeadless() const override { return false; }
 
 private:
+    void SetIcon(const std::filesystem::path& png) {
+        SDL_Surface* icon = IMG_Load(png.c_str());
+        if (!icon) {
+            Log::Warning("The window's icon " + png.string() + " could not be read: " + IMG_GetError());
+            return;
+        }
+        SDL_SetWindowIcon(m_Window, icon);
+        SDL_FreeSurface(icon);
+    }
+
     void Close() {
         if (m_Renderer) {
             RenderDevice::Install(nullptr);
