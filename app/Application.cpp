@@ -150,13 +150,11 @@ int Application::Init() {
     pc.height = m_Options.height;
     m_Platform = m_Options.headless ? engine::CreateHeadlessPlatform() : engine::CreateSdlPlatform();
     if (!m_Platform->Init(pc)) {
-        if (m_Options.headless) return 1;
-        engine::Log::Warning("No window could be opened; running headless");
-        m_Options.headless = true;
-        PrepareHeadlessEnvironment();
-        pc.headless = true;
-        m_Platform = engine::CreateHeadlessPlatform();
-        if (!m_Platform->Init(pc)) return 1;
+        // No silent headless fallback: the demo would play on the player's own saves.
+        if (!m_Options.headless)
+            std::cerr << "lucha-link: no window could be opened (see " << engine::Log::FilePath().string()
+                      << "); lucha-link --headless plays the demo without one\n";
+        return 1;
     }
     m_Platform->onAppPaused.Add([this](bool paused) {
         m_Paused = paused;

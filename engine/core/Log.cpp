@@ -141,6 +141,12 @@ void Log::CloseFile() {
     CloseLocked(s);
 }
 
+std::filesystem::path Log::FilePath() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.path;
+}
+
 void Log::SetEchoToStderr(bool echo) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);

@@ -41,6 +41,7 @@ public:
     // Appends to `file` (created private to the user); false when it cannot be opened.
     static bool OpenFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kDefaultMaxFileBytes);
     static void CloseFile();
+    static std::filesystem::path FilePath();  // the file opened last
     // Quiet mode keeps stderr clean (tests, benchmarks); file and captures still get lines.
     static void SetEchoToStderr(bool echo);
     static LogLevel MinimumStderrLevel();

@@ -2,9 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,17 @@ TEST(LogFile, EveryLineStartsWithItsUtcTimeAndLevelAndTheFileIsPrivate) {
     engine::Log::CloseFile();
     const std::vector<std::string> lines = Lines(d.file);
     ASSERT_EQ(lines.size(), 3u);
-    const std::regex form(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \[(info|warning|error|debug)\] .+$)");
-    for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, form)) << l;
+    // "YYYY-MM-DDTHH:MM:SS.mmmZ [level] text"
+    auto wellFormed = [](const std::string& l) {
+        const std::string form = "dddd-dd-ddTdd:dd:dd.dddZ [";
+        if (l.size() <= form.size()) return false;
+        for (size_t i = 0; i < form.size(); ++i)
+            if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(l[i])) : l[i] != form[i]) return false;
+        for (const char* level : {"info] ", "warning] ", "error] ", "debug] "})
+            if (l.compare(form.size(), std::strlen(level), level) == 0) return l.size() > form.size() + std::strlen(level);
+        return false;
+    };
+    for (const std::string& l : lines) EXPECT_TRUE(wellFormed(l)) << l;
     EXPECT_NE(lines[0].find(" [info] first"), std::string::npos);
     EXPECT_NE(lines[1].find(" [warning] second"), std::string::npos);
     EXPECT_NE(lines[2].find(" [error] third: with [brackets] and ümlauts"), std::string::npos);
