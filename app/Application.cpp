@@ -124,9 +124,13 @@ int Application::Init() {
     }
     engine::Log::SetDebugEnabled(m_Options.verbose);
     OpenLog();
-    if (m_Options.headless && (!m_Options.script.empty() || m_TemporaryDataDir)) {
-        // Answers (or the demo's lines) own standard output; keep stderr to warnings and errors.
+    if (m_Options.headless && !m_Options.script.empty()) {
+        // Answers own standard output; keep stderr to warnings and errors.
         engine::Log::SetMinimumStderrLevel(engine::LogLevel::Warning);
+    } else if (m_TemporaryDataDir) {
+        // The demo's few lines are for a person: only errors join them (the
+        // new player's warnings are expected).
+        engine::Log::SetMinimumStderrLevel(engine::LogLevel::Error);
     }
     engine::Log::Info("Lucha Link starting; data folder " + m_DataDir.string() + ", assets " +
                       engine::Assets::Root().string());
