@@ -12,7 +12,8 @@ public:
     // The data folder (not created); ./data when neither the application nor
     // the environment gives one.
     static std::filesystem::path Default();
-    // Creates `dir` if needed; false with a reason when it cannot be used.
+    // Creates `dir` (and any missing parent) readable by its owner only if
+    // needed; false with a reason when it cannot be used.
     static bool Prepare(const std::filesystem::path& dir, std::string& error);
 
     // $XDG_CONFIG_HOME/<folder>/config.json (not created).

@@ -62,7 +62,7 @@ TEST(ExitStatus, AGameThatCannotPlaySaysWhyOnceAndExitsWithItsStatus) {
         {"an unknown scene", "--scene Nope" + assets + data, 2,
          "no scene named 'Nope'; the scenes are: CampaignScreen Gallery Gameplay"},
         {"a file where the data folder should be", "--data-dir \"" + (dir / "a-file").string() + "\"" + assets, 1,
-         "cannot create data folder " + (dir / "a-file").string()},
+         "data folder " + (dir / "a-file").string() + " is not a folder"},
         {"a data folder below a file", "--data-dir \"" + (dir / "a-file" / "saves").string() + "\"" + assets, 1,
          "cannot create data folder"},
         {"an unknown option", "--nope", 2, "unknown option '--nope'"},
