@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,30 @@ TEST(AssetSearch, TheFirstMissingOrUnreadableFileIsReported) {
     EXPECT_EQ(engine::Assets::FirstMissing(root, required), "text/texts.json");
     t.File("art/text/texts.json", "{}");
     EXPECT_EQ(engine::Assets::FirstMissing(root, required), "");
+}
+
+// The real executable laid out as an installed game (games/lucha-link,
+// share/lucha-link) with no option or variable naming the assets.
+TEST(AssetSearch, AnInstalledLayoutFindsItsAssetsInTheShareFolder) {
+    const fs::path root = fs::path(LUCHA_BINARY).parent_path() / ("installed-layout-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "games");
+    fs::create_directories(root / "share");
+    std::error_code ec;
+    fs::create_hard_link(LUCHA_BINARY, root / "games" / "lucha-link", ec);
+    if (ec) fs::copy_file(LUCHA_BINARY, root / "games" / "lucha-link", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    fs::create_directory_symlink(LUCHA_ASSET_DIR, root / "share" / "lucha-link");
+    const fs::path data = root / "data";
+    std::ofstream(root / "quit.jsonl") << "{\"cmd\":\"quit\"}\n";
+    const std::string run = "env -u LUCHA_ASSETS -u DISPLAY \"" + (root / "games" / "lucha-link").string() +
+                            "\" --headless --data-dir \"" + data.string() + "\" --script \"" +
+                            (root / "quit.jsonl").string() + "\" >/dev/null 2>&1";
+    EXPECT_EQ(std::system(run.c_str()), 0);
+    std::ifstream log(data / "lucha-link.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("assets " + (root / "share" / "lucha-link").string()), std::string::npos) << text;
+    fs::remove_all(root);
 }
 
 }  // namespace
