@@ -3,8 +3,6 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/tasks/RunLogged.h"
-#include "engine/tasks/WorkerPool.h"
 #include "services/backend/DatabasePathCheck.h"
 #include "services/backend/JsonTree.h"
 
@@ -48,23 +46,10 @@ RestDatabaseInstance::RestDatabaseInstance(std::string url, std::shared_ptr<Rest
 RestDatabaseInstance::~RestDatabaseInstance() = default;
 
 void RestDatabaseInstance::Submit(std::function<void()> fn) {
-    {
-        std::lock_guard lock(m_PendingMutex);
-        ++m_Pending;
-    }
-    auto self = shared_from_this();
-    auto task = [self, fn = std::move(fn)] {
-        engine::RunLogged(fn, "Database request");
-        std::lock_guard lock(self->m_PendingMutex);
-        if (--self->m_Pending == 0) self->m_PendingDone.notify_all();
-    };
-    if (!engine::WorkerPool::Shared().Submit(task)) task();
+    m_Tasks.Run([self = shared_from_this(), fn = std::move(fn)] { fn(); }, "Database request");
 }
 
-bool RestDatabaseInstance::Flush(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_PendingMutex);
-    return m_PendingDone.wait_for(lock, timeout, [this] { return m_Pending == 0; });
-}
+bool RestDatabaseInstance::Flush(std::chrono::milliseconds timeout) { return m_Tasks.Wait(timeout); }
 
 void RestDatabaseInstance::Get(const std::string& path, ReadCallback done) {
     if (!CheckDatabasePath(path, "read", m_Url)) {

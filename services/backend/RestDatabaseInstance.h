@@ -1,10 +1,10 @@
 #pragma once
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "engine/tasks/TaskGroup.h"
 #include "services/backend/DatabaseService.h"
 #include "services/backend/RestConnection.h"
 
@@ -50,9 +50,8 @@ private:
     std::mutex m_SeenMutex;
     std::map<std::string, Seen> m_Seen;
 
-    std::mutex m_PendingMutex;
-    std::condition_variable m_PendingDone;
-    int m_Pending = 0;
+    // On the network pool: its waits and retries must not hold the shared one.
+    engine::TaskGroup m_Tasks{engine::WorkerPool::Network()};
 };
 
 }  // namespace services::backend
