@@ -457,15 +457,11 @@ void AuthSystem::MergeOfflineScores() {
     merged.MergeMax(*offline);
     engine::Log::Info("Merging the scores played offline into the cloud record: " + offline->Serialize());
     m_MergingOffline = true;
-    const std::string written = offline->Serialize();
-    c->UpdateUserScore(merged.Serialize(), [written](bool stored) {
-        engine::MainThreadQueue::Post([written, stored] {
-            if (AuthSystem* a = Instance()) a->m_MergingOffline = false;
-            if (!stored) return;  // kept on the device for the next sign-in
-            // Only what was merged is forgotten; a fight played meanwhile stays.
-            std::optional<UserScore> now = OfflineScores::Get();
-            if (now && now->Serialize() == written) OfflineScores::Clear();
-        });
+    c->UpdateUserScore(merged.Serialize(), [](bool stored, const std::string& cloudRecord) {
+        if (AuthSystem* a = Instance()) a->m_MergingOffline = false;
+        // Only what the cloud holds is forgotten: a fight played meanwhile, a
+        // refused or failed write, all stay on the device for the next try.
+        if (stored) OfflineScores::ForgetIfCoveredBy(cloudRecord);
     });
 }
 
@@ -477,18 +473,22 @@ int AuthSystem::GetAdultScore(int playerID, int campaignID) const {
 }
 
 void AuthSystem::StoreAdultScore(int score, int playerID, int campaignID) {
-    FirebaseUserConnection* c = FirebaseUserConnection::Instance();
-    if (m_Ready && !m_Offline && c && IsFirebaseLoggedIn()) {
-        c->UpdateUserScore(score, playerID, campaignID, [score, playerID, campaignID](bool stored) {
-            if (stored) return;
-            // Not in the cloud: kept on the device and merged at the next sign-in.
-            engine::MainThreadQueue::Post([score, playerID, campaignID] { OfflineScores::Record(score, playerID, campaignID); });
+    // Written ahead on the device, in the frame (one commit of the
+    // preferences) that also stores the round's progress.
+    OfflineScores::Record(score, playerID, campaignID);
+    if (!m_Ready || m_Offline || !IsFirebaseLoggedIn()) return;  // merged at the next sign-in
+    // The cloud hears of it once both are on disk: it never holds a win the device lost.
+    engine::MainThreadQueue::Post([score, playerID, campaignID] {
+        engine::PlayerPrefs::Flush();
+        AuthSystem* a = Instance();
+        FirebaseUserConnection* c = FirebaseUserConnection::Instance();
+        if (!a || !c || !a->m_Ready || a->m_Offline) return;
+        c->UpdateUserScore(score, playerID, campaignID, [](bool stored, const std::string& cloudRecord) {
+            if (stored) OfflineScores::ForgetIfCoveredBy(cloudRecord);
         });
         // The leaderboard of the character and world, right after the cloud record.
         c->AddScoreToLeaderboards(score);
-        return;
-    }
-    OfflineScores::Record(score, playerID, campaignID);
+    });
 }
 
 }  // namespace Zanel::Auth

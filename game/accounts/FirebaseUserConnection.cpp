@@ -163,40 +163,58 @@ void FirebaseUserConnection::UpdateUserScore(const std::string& _serializedScore
     m_UserScore->MergeMax(ours);
     const std::string path = PathFor(FirebaseGlobals::m_DBRoot_Score, CurrentUserId(), FirebaseGlobals::m_DBField_Score);
     if (path.empty() || !m_DBRef) {
-        if (ack) ack(false);
+        if (ack) ack(false, "");
         return;
     }
-    std::shared_ptr<services::backend::DatabaseInstance> db = m_DBRef;
-    m_DBRef->RunTransaction(
-        path, [ours](const nlohmann::json& current) { return MergeScoreHandler(ours, current); },
-        [ack, db, path, ours](const services::backend::TransactionOutcome& outcome) {
-            const bool stored = outcome.committed || outcome.aborted;
-            if (stored && outcome.committed && outcome.value.is_string()) {
+    if (m_ScoreWrites.empty() || m_ScoreWrites.back().path != path) m_ScoreWrites.push_back({path, ours, {}});
+    else m_ScoreWrites.back().score.MergeMax(ours);
+    if (ack) m_ScoreWrites.back().acks.push_back(std::move(ack));
+    if (!m_ScoreWriteUnderWay) StartScoreWrite();
+}
+
+void FirebaseUserConnection::StartScoreWrite() {
+    if (m_ScoreWrites.empty() || !m_DBRef) return;
+    m_ScoreWriteUnderWay = true;
+    auto write = std::make_shared<ScoreWrite>(std::move(m_ScoreWrites.front()));
+    m_ScoreWrites.pop_front();
+    // Back on the main thread: the acknowledgements, then the next write.
+    const auto finish = [write](bool stored, std::string record) {
+        engine::MainThreadQueue::Post([write, stored, record] {
+            if (FirebaseUserConnection* c = Instance()) {
+                UserScore cloud;
                 // The cloud may hold more than this device knew: keep the merged record.
-                std::string merged = outcome.value.get<std::string>();
-                engine::MainThreadQueue::Post([merged] {
-                    FirebaseUserConnection* c = Instance();
-                    if (!c || !c->m_UserScore) return;
-                    UserScore cloud;
-                    if (cloud.Deserialize(merged)) c->m_UserScore->MergeMax(cloud);
-                });
+                if (!record.empty() && c->m_UserScore && cloud.Deserialize(record)) c->m_UserScore->MergeMax(cloud);
             }
+            for (const WriteAck& ack : write->acks) ack(stored, record);
+            if (FirebaseUserConnection* c = Instance()) {
+                c->m_ScoreWriteUnderWay = false;
+                c->StartScoreWrite();
+            }
+        });
+    };
+    std::shared_ptr<services::backend::DatabaseInstance> db = m_DBRef;
+    const UserScore ours = write->score;
+    const std::string path = write->path;
+    db->RunTransaction(
+        path, [ours](const nlohmann::json& current) { return MergeScoreHandler(ours, current); },
+        [finish, db, path, ours](const services::backend::TransactionOutcome& outcome) {
+            const bool stored = outcome.committed || outcome.aborted;
             if (stored || outcome.error.find("ETag") == std::string::npos) {
                 if (!stored) engine::Log::Warning("A score write was not stored: " + SafeText(outcome.error, 300));
-                if (ack) ack(stored);
+                finish(stored, stored && outcome.value.is_string() ? outcome.value.get<std::string>() : std::string());
                 return;
             }
             // A server without conditional writes: read, keep the larger
-            // entries, write. Only a writer racing in between can be missed.
-            engine::Log::Warning("The database offers no conditional writes; the score is merged with the last read instead");
-            db->Get(path, [ack, db, path, ours](const services::backend::DatabaseRead& read) {
+            // entries, write. Only a writer racing in between can be missed;
+            // the game's own writes never do, one waiting for the other.
+            db->Get(path, [finish, db, path, ours](const services::backend::DatabaseRead& read) {
                 if (!read.ok) {
                     engine::Log::Warning("A score write was not stored: " + SafeText(read.error, 300));
-                    if (ack) ack(false);
+                    finish(false, "");
                     return;
                 }
                 if (std::optional<nlohmann::json> merged = MergeScoreHandler(ours, read.value)) db->Set(path, *merged);
-                if (ack) ack(true);
+                finish(true, "");
             });
         });
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -65,9 +68,11 @@ public:
     std::string UserScore_Str() const;
     static std::string GetDBUrl(int _playerID, int _campaignID);
 
-    // Called (worker thread) when a score transaction ended: whether the
-    // stored record now holds at least what was written.
-    using WriteAck = std::function<void(bool stored)>;
+    // Called on the main thread when a score write ended: whether the stored
+    // record now holds at least what was written, and the record the cloud
+    // acknowledged holding ("" when it is not known: a server without
+    // conditional writes only took the write into its queue).
+    using WriteAck = std::function<void(bool stored, const std::string& cloudRecord)>;
     void UpdateUserScore(const std::string& _serializedScore, WriteAck ack);
     void UpdateUserScore(int _score, int _playerID, int _campaignID, WriteAck ack);
 
@@ -86,7 +91,17 @@ private:
     void Load(ReadKind kind, const std::string& path);
     std::optional<services::backend::DatabaseRead> Take(ReadKind kind);
     std::string CurrentUserId() const;
+    // One score write at a time: two under way would race each other over a
+    // server's read-then-write, so later ones wait and join into one.
+    struct ScoreWrite {
+        std::string path;
+        UserScore score;
+        std::vector<WriteAck> acks;
+    };
+    void StartScoreWrite();
     std::shared_ptr<Mailbox> m_Mailbox = std::make_shared<Mailbox>();
+    std::deque<ScoreWrite> m_ScoreWrites;
+    bool m_ScoreWriteUnderWay = false;
 };
 
 }  // namespace Zanel::Auth

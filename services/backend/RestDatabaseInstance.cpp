@@ -11,6 +11,8 @@ namespace {
 
 constexpr auto kDump = [](const nlohmann::json& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
 
+constexpr const char* kNoEtag = "the server sent no ETag, so no conditional write is possible";
+
 bool IsTransient(const engine::HttpResponse& r) { return r.status == 0 || r.status >= 500 || r.status == 429; }
 
 // Applies one queued write to a tree holding what the server answered.
@@ -153,7 +155,7 @@ bool RestDatabaseInstance::FetchWithEtag(const std::string& path, Seen& out, std
             }
             out.etag = r.Header("ETag");
             if (out.etag.empty()) {
-                error = "the server sent no ETag, so no conditional write is possible";
+                error = kNoEtag;
                 return false;
             }
             out.value = JsonTree::Normalized(std::move(value));
@@ -244,8 +246,14 @@ TransactionOutcome RestDatabaseInstance::Transact(const std::string& path, const
         if (outcome.committed || outcome.aborted) m_Seen[path] = seen;
         else m_Seen.erase(path);
     }
-    if (!outcome.error.empty())
+    if (outcome.error == kNoEtag) {
+        // A property of the server, not of this write: said once.
+        if (!m_NoEtagLogged.exchange(true))
+            engine::Log::Warning("Database server sends no ETags, so transactions cannot be conditional writes; callers fall back (" +
+                                 m_Url + ")");
+    } else if (!outcome.error.empty()) {
         engine::Log::Error("Database transaction on \"" + PrintablePath(path) + "\" failed: " + outcome.error + " (" + m_Url + ")");
+    }
     return outcome;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,7 @@ private:
     const std::string m_Url;
     const std::shared_ptr<RestConnection> m_Connection;
 
+    std::atomic<bool> m_NoEtagLogged{false};
     std::mutex m_SeenMutex;
     std::map<std::string, Seen> m_Seen;
 
