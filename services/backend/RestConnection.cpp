@@ -34,6 +34,11 @@ RestConnection::~RestConnection() {
 
 std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query) {
     if (m_Cancel) return instanceUrl;  // nothing is sent any more; no token needed
+    return RequestUrl(instanceUrl, path, query, m_Auth && m_Auth->CurrentUser() ? m_Auth->IdToken() : std::string());
+}
+
+std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query,
+                                       const std::string& token) {
     std::string url = instanceUrl;
     const auto keys = JsonTree::Split(path);
     if (keys.empty()) url += "/";
@@ -43,13 +48,10 @@ std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std
     }
     url += ".json";
     std::string q = query;
-    if (m_Auth && m_Auth->CurrentUser()) {
-        const std::string token = m_Auth->IdToken();
-        if (!token.empty()) {
-            if (!q.empty()) q += '&';
-            q += "auth=";
-            q += engine::HttpClient::Escape(token);
-        }
+    if (!token.empty()) {
+        if (!q.empty()) q += '&';
+        q += "auth=";
+        q += engine::HttpClient::Escape(token);
     }
     if (!q.empty()) {
         url += '?';
@@ -61,9 +63,20 @@ std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std
 engine::HttpResponse RestConnection::Send(const std::string& method, const std::string& instanceUrl, const std::string& path,
                                           const std::string& query, const std::string& body,
                                           std::vector<std::pair<std::string, std::string>> headers) {
+    std::string token;
+    if (!m_Cancel && m_Auth && m_Auth->CurrentUser()) {
+        token = m_Auth->IdToken();
+        // Signed in but the refresh failed for a passing reason: sent without
+        // its token the request would be refused, and a write then set aside.
+        if (token.empty()) {
+            engine::HttpResponse r;
+            r.error = kNoToken;
+            return r;
+        }
+    }
     engine::HttpRequest request;
     request.method = method;
-    request.url = RequestUrl(instanceUrl, path, query);
+    request.url = RequestUrl(instanceUrl, path, query, token);
     request.body = body;
     request.headers = std::move(headers);
     if (!body.empty()) request.headers.emplace_back("Content-Type", "application/json");

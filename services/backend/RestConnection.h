@@ -29,6 +29,9 @@ public:
     // `url` + "/" + the escaped path + ".json" + the query (auth added here).
     // Never log what this returns: it carries the ID token.
     std::string RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query);
+    // A signed-in player's request waits (as for a server out of reach)
+    // while no ID token can be had; only a signed-out player's goes without.
+    static constexpr const char* kNoToken = "no ID token yet (its refresh failed)";
     engine::HttpResponse Send(const std::string& method, const std::string& instanceUrl, const std::string& path,
                               const std::string& query, const std::string& body,
                               std::vector<std::pair<std::string, std::string>> headers = {});
@@ -51,6 +54,8 @@ public:
 
 private:
     void SendLoop();
+    std::string RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query,
+                           const std::string& token);
 
     const RestDatabaseSettings m_Settings;
     AuthService* const m_Auth;
