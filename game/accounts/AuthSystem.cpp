@@ -17,6 +17,7 @@
 #include "game/accounts/FirebaseUserConnection.h"
 #include "game/accounts/InfoCollector.h"
 #include "game/accounts/OfflineScores.h"
+#include "game/accounts/RecordText.h"
 #include "game/flow/SceneNames.h"
 #include "game/flow/SceneSelector.h"
 #include "game/foundation/PrefKeys.h"
@@ -403,12 +404,13 @@ void AuthSystem::Handle_OnUserDataLoaded() {
     if (m_MigratingAccount) {
         // A resumed migration took its backup in the run that deleted the guest.
         if (!m_ResumingMigration) m_ScoreBackup = c->UserScore_Str();
-        // Kept on the device until the score step has run: a failure from here
-        // on (a read, a crash) must not lose the guest's progress.
+        // Kept on the device until the cloud has recorded the move: a failure
+        // from here on (a read, a refused write, a crash) must not lose the
+        // guest's progress. The guest's records stay where they are: the
+        // rules let only the guest remove them, and the new account is now
+        // signed in; the move is recorded on the new account instead.
         engine::PlayerPrefs::SetString(kMigrationKey,
                                        nlohmann::json{{"deprecated_id", m_DeprecatedID}, {"score", m_ScoreBackup}}.dump());
-        c->DeleteAnonymousData(m_DeprecatedID);
-        c->DeleteAnonymousScore(m_DeprecatedID);
     }
     m_AuthWith_Anon = m_AuthWith_Facebook = m_AuthWith_Apple = false;
     m_ReadAttempts = 0;
@@ -433,9 +435,20 @@ void AuthSystem::Handle_OnUserScoreLoaded() {
     }
     MergeOfflineScores();
     if (m_MigratingAccount) {
-        engine::Log::Info("SUCCESS: Migration Complete!");
-        c->UpdateMigrationData(m_DeprecatedID, m_ScoreBackup);
-        engine::PlayerPrefs::DeleteKey(kMigrationKey);
+        const std::string from = m_DeprecatedID;
+        c->UpdateMigrationData(m_DeprecatedID, m_ScoreBackup, [from](bool acknowledged, bool queued, const std::string& error) {
+            if (acknowledged) {
+                engine::Log::Info("SUCCESS: Migration Complete!");
+            } else if (queued) {
+                engine::Log::Info("The account move from " + from + " is queued for the cloud (this server does not acknowledge it)");
+            } else {
+                // The kept backup finishes it at the next start.
+                engine::Log::Error("The account move from " + from + " was not recorded: " + SafeText(error, 300) +
+                                   "; it is tried again at the next start");
+                return;
+            }
+            engine::PlayerPrefs::DeleteKey(kMigrationKey);
+        });
         m_ResumingMigration = false;
     } else {
         engine::Log::Info("SUCCESS: LogIn Complete!");

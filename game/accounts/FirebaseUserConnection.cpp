@@ -40,6 +40,10 @@ void FirebaseUserConnection::OnDestroy() {
 void FirebaseUserConnection::Initialize() {
     services::backend::DatabaseService* db = AccountServices::Database();
     m_DBRef = db ? db->Instance(FirebaseGlobals::m_DBUrl) : nullptr;
+    // What was under way belongs to the instance before.
+    m_ScoreWrites.clear();
+    m_ScoreWriteUnderWay = false;
+    ++m_ScoreGeneration;
     if (!m_DBRef) engine::Log::Error("The main database instance is not available; profiles and scores cannot be read");
 }
 
@@ -178,15 +182,15 @@ void FirebaseUserConnection::StartScoreWrite() {
     auto write = std::make_shared<ScoreWrite>(std::move(m_ScoreWrites.front()));
     m_ScoreWrites.pop_front();
     // Back on the main thread: the acknowledgements, then the next write.
-    const auto finish = [write](bool stored, std::string record) {
-        engine::MainThreadQueue::Post([write, stored, record] {
+    const auto finish = [write, generation = m_ScoreGeneration](bool stored, std::string record) {
+        engine::MainThreadQueue::Post([write, stored, record, generation] {
             if (FirebaseUserConnection* c = Instance()) {
                 UserScore cloud;
                 // The cloud may hold more than this device knew: keep the merged record.
                 if (!record.empty() && c->m_UserScore && cloud.Deserialize(record)) c->m_UserScore->MergeMax(cloud);
             }
             for (const WriteAck& ack : write->acks) ack(stored, record);
-            if (FirebaseUserConnection* c = Instance()) {
+            if (FirebaseUserConnection* c = Instance(); c && c->m_ScoreGeneration == generation) {
                 c->m_ScoreWriteUnderWay = false;
                 c->StartScoreWrite();
             }
@@ -219,13 +223,33 @@ void FirebaseUserConnection::StartScoreWrite() {
         });
 }
 
-void FirebaseUserConnection::UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore) {
-    const std::string uid = CurrentUserId();
-    const std::string idPath = PathFor(FirebaseGlobals::m_DBRoot_Score, uid, FirebaseGlobals::m_DBField_DeprecatedID);
-    const std::string scorePath = PathFor(FirebaseGlobals::m_DBRoot_Score, uid, FirebaseGlobals::m_DBField_DeprecatedScore);
-    if (idPath.empty() || !m_DBRef) return;
-    m_DBRef->Set(idPath, _deprecatedID);
-    m_DBRef->Set(scorePath, _deprecatedScore);
+void FirebaseUserConnection::UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore,
+                                                  MigrationAck done) {
+    const std::string path = PathFor(FirebaseGlobals::m_DBRoot_Score, CurrentUserId());
+    const auto finish = [done](bool acknowledged, bool queued, std::string error) {
+        if (done) engine::MainThreadQueue::Post([done, acknowledged, queued, error] { done(acknowledged, queued, error); });
+    };
+    if (path.empty() || !m_DBRef) {
+        finish(false, false, path.empty() ? "invalid user id" : "no database");
+        return;
+    }
+    const nlohmann::json trail = {{FirebaseGlobals::m_DBField_DeprecatedID, _deprecatedID},
+                                  {FirebaseGlobals::m_DBField_DeprecatedScore, _deprecatedScore}};
+    std::shared_ptr<services::backend::DatabaseInstance> db = m_DBRef;
+    db->RunTransaction(
+        path,
+        [trail](const nlohmann::json& current) -> std::optional<nlohmann::json> {
+            nlohmann::json record = current.is_object() ? current : nlohmann::json::object();
+            for (const auto& [key, value] : trail.items()) record[key] = value;
+            return record;
+        },
+        [finish, db, path, trail](const services::backend::TransactionOutcome& outcome) {
+            if (outcome.committed) return finish(true, false, "");
+            if (outcome.error.find("ETag") == std::string::npos) return finish(false, false, outcome.error);
+            // No conditional writes: the durable outbox takes it, unacknowledged.
+            db->Update(path, trail);
+            finish(false, true, "");
+        });
 }
 
 void FirebaseUserConnection::DeleteAnonymousData(const std::string& _userID) {

@@ -52,7 +52,14 @@ public:
     // Never lowers a stored entry: the write is a transaction that keeps,
     // entry by entry, the larger of the stored record and this one.
     void UpdateUserScore(const std::string& _serializedScore);
-    void UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore);
+    // Records the move from a guest account on the new account's score
+    // record (deprecated_id, deprecated_score), as one transaction; `done`
+    // runs on the main thread: whether the cloud acknowledged it, and, when
+    // the server offers no conditional writes, whether it went into the
+    // durable queue instead. The guest's own records are left alone: the
+    // access rules let only the guest write them.
+    using MigrationAck = std::function<void(bool acknowledged, bool queued, const std::string& error)>;
+    void UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore, MigrationAck done = {});
     void DeleteAnonymousData(const std::string& _userID);
     void DeleteAnonymousScore(const std::string& _userID);
 
@@ -102,6 +109,7 @@ private:
     std::shared_ptr<Mailbox> m_Mailbox = std::make_shared<Mailbox>();
     std::deque<ScoreWrite> m_ScoreWrites;
     bool m_ScoreWriteUnderWay = false;
+    std::uint64_t m_ScoreGeneration = 0;  // raised by Initialize
 };
 
 }  // namespace Zanel::Auth

@@ -163,8 +163,12 @@ void RestConnection::SendLoop() {
             m_Sent.notify_all();
             continue;
         }
+        // A 401 may be a token that just expired (worth a retry with a fresh
+        // one) or the rules refusing the write, which no retry changes and
+        // which must not hold up the writes queued behind it.
+        const bool refusedByRules = r.status == 401 && Describe(r).find("Permission denied") != std::string::npos;
         if (r.error.empty() && (r.status == 400 || r.status == 403 || r.status == 404 || r.status == 405 || r.status == 413 ||
-                                (r.status == 401 && ++unauthorized > m_Settings.unauthorizedRetries)))
+                                refusedByRules || (r.status == 401 && ++unauthorized > m_Settings.unauthorizedRetries)))
             permanent = true;
         if (permanent) {
             engine::Log::Error("Database refused the " + where + ": " + Describe(r) +

@@ -1,5 +1,6 @@
 #include "tests/accounts/AccountsFixture.h"
 
+#include "engine/core/Log.h"
 #include "game/accounts/AccountsAutomation.h"
 #include "game/accounts/AppleAuthController.h"
 #include "game/accounts/AuthTools.h"
@@ -261,8 +262,10 @@ TEST_F(MigrationTest, ANewFacebookAccountTakesTheAnonymousProgress) {
     EXPECT_EQ(Cloud("users_scores/" + fb + "/score"), anonScore);
     EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_id"), "anon-1");
     EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_score"), anonScore);
-    EXPECT_TRUE(Cloud("users_data/anon-1").is_null());
-    EXPECT_TRUE(Cloud("users_scores/anon-1").is_null());
+    // The guest's records are the guest's to write: left as they were.
+    EXPECT_EQ(Cloud("users_data/anon-1/username"), "Ana");
+    EXPECT_EQ(Cloud("users_scores/anon-1/score"), anonScore);
+    EXPECT_TRUE(RunUntil([] { return !engine::PlayerPrefs::HasKey("MigrationInProgress"); }));  // the cloud acknowledged the move
     EXPECT_EQ(social->permissionsAsked, (std::vector<std::string>{"public_profile"}));
     EXPECT_EQ(social->graphQueries, (std::vector<std::string>{"/me?fields=first_name",
                                                               "/me/picture?redirect=false&type=square&height=128&width=128"}));
@@ -284,10 +287,10 @@ TEST_F(MigrationTest, AnExistingFacebookAccountKeepsItsRecords) {
     EXPECT_EQ(Cloud("users_data/" + fb + "/username"), "Roberto");
     EXPECT_EQ(Cloud("users_scores/" + fb + "/score"), R"({"m_Score_Kesto":[9,9,9,9,9],"m_Score_Lumbo":[0,0,0,0,0]})");
     EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_score"), kZero);
-    EXPECT_TRUE(Cloud("users_data/anon-1").is_null());
+    EXPECT_EQ(Cloud("users_data/anon-1/username"), "Ana");
 }
 
-TEST_F(MigrationTest, AMoveCutShortAfterTheGuestWasDeletedIsFinishedAtTheNextStart) {
+TEST_F(MigrationTest, AMoveCutShortIsFinishedAtTheNextStart) {
     SignInAnonymously();
     FightScoreStore::SetScore(0, 3, 410);
     connection()->m_DBRef->Flush(std::chrono::seconds(5));
@@ -299,7 +302,7 @@ TEST_F(MigrationTest, AMoveCutShortAfterTheGuestWasDeletedIsFinishedAtTheNextSta
     Zanel::Auth::LogInPopup* popup = engine::FindObjectsOfType<Zanel::Auth::LogInPopup>(true).at(0);
     ASSERT_TRUE(RunUntil([&] { return popup->IsErrorShown(); }));
     const std::string fb = FacebookUid();
-    EXPECT_TRUE(Cloud("users_data/anon-1").is_null());  // the guest is gone already
+    EXPECT_EQ(Cloud("users_data/anon-1/username"), "Ana");  // the guest's records are never touched
     EXPECT_TRUE(Cloud("users_scores/" + fb).is_null());
     EXPECT_EQ(engine::PlayerPrefs::GetInt("LogInType"), 3);
 
@@ -311,8 +314,35 @@ TEST_F(MigrationTest, AMoveCutShortAfterTheGuestWasDeletedIsFinishedAtTheNextSta
     ASSERT_TRUE(RunUntil([&] { return Cloud("users_scores/" + fb + "/deprecated_score") == anonScore; }));
     EXPECT_EQ(Cloud("users_scores/" + fb + "/score"), anonScore);
     EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_id"), "anon-1");
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("MigrationInProgress"));
+    EXPECT_TRUE(RunUntil([] { return !engine::PlayerPrefs::HasKey("MigrationInProgress"); }));
     EXPECT_EQ(FacebookUid(), fb);
+}
+
+TEST_F(MigrationTest, AMoveTheCloudRefusesToRecordIsNeverReportedDoneAndIsTriedAgain) {
+    SignInAnonymously();
+    FightScoreStore::SetScore(0, 1, 75);
+    ASSERT_TRUE(RunUntil([this] { return !engine::PlayerPrefs::HasKey("OfflineScores"); }));
+    services::backend::AuthCredential c;
+    c.accessToken = social->script.token;
+    const std::string fb = "fb-" + std::to_string(std::hash<std::string>{}(c.accessToken) % 100000);
+    db->failTransactionsOn = "users_scores/" + fb;  // the move's record, not the score
+    db->failExactPath = true;
+    db->failTransactions = 1;
+    db->transactionError = "HTTP 401: Permission denied";
+    engine::LogCapture log;
+    ASSERT_TRUE(Press("TitleCanvas/LogInButton"));
+    ASSERT_TRUE(Press("TitleCanvas/LogInPopup/Card/Facebook"));
+    ASSERT_TRUE(RunUntil([&] { return log.Contains(engine::LogLevel::Error, "was not recorded"); }));
+    ASSERT_EQ(FacebookUid(), fb);
+    EXPECT_FALSE(log.Contains("SUCCESS: Migration Complete!"));
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey("MigrationInProgress"));
+    EXPECT_TRUE(Cloud("users_scores/" + fb + "/deprecated_id").is_null());
+
+    system()->OnLoginSceneStart();  // the next start
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("SUCCESS: Migration Complete!"); }));
+    EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_id"), "anon-1");
+    EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_score"), R"({"m_Score_Kesto":[0,75,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("MigrationInProgress"));
 }
 
 TEST_F(MigrationTest, AFailedFacebookSignInLeavesThePlayerAnonymous) {

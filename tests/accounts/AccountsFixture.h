@@ -112,7 +112,8 @@ public:
         void Remove(const std::string& p) override { inner->Remove(p); }
         void RunTransaction(const std::string& p, TransactionHandler h, TransactionCallback d) override {
             if (owner->onTransaction) owner->onTransaction(p);
-            if (p.find(owner->failTransactionsOn) != std::string::npos && owner->failTransactions.fetch_sub(1) > 0) {
+            const bool matches = owner->failExactPath ? p == owner->failTransactionsOn : p.find(owner->failTransactionsOn) != std::string::npos;
+            if (matches && owner->failTransactions.fetch_sub(1) > 0) {
                 services::backend::TransactionOutcome failed;
                 failed.error = owner->transactionError;
                 if (d) d(failed);
@@ -146,6 +147,7 @@ public:
     std::atomic<int> failTransactions{0};
     std::string transactionError = "HTTP 503";
     std::string failTransactionsOn;  // only on paths holding this text ("" = all)
+    bool failExactPath = false;      // only on the path that is exactly that text
     // Transactions wait (as if on their way) until Release.
     std::mutex heldMutex;
     bool holdTransactions = false;

@@ -92,6 +92,21 @@ TEST_F(RestDatabaseFailure, RefusedRequestsAreSetAsideWithAnErrorAndTheQueueMove
     }
 }
 
+TEST_F(RestDatabaseFailure, AWriteTheRulesRefuseIsSetAsideAtOnceAndNeverHoldsUpTheOnesBehindIt) {
+    server.SetMode("denied:main/users_data/guest");
+    engine::LogCapture log;
+    db->Remove("users_data/guest");
+    db->Set("users_data/u1/username", "Ana");
+    ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
+    EXPECT_EQ(service->RejectedWrites(), 1u);
+    EXPECT_EQ(server.Value("main/users_data/u1/username"), "Ana");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Permission denied"));
+    EXPECT_FALSE(log.Contains("retrying"));  // no round of retries before it was set aside
+    std::size_t removes = 0;
+    for (const auto& q : server.Requests()) removes += q["method"] == "DELETE";
+    EXPECT_EQ(removes, 1u);
+}
+
 TEST_F(RestDatabaseFailure, ReadErrorsAreReportedNotTakenForAnEmptyRecord) {
     for (const std::string mode : {"status:400", "status:401", "status:404", "status:500", "status:503", "hang", "drop"}) {
         SCOPED_TRACE(mode);

@@ -111,6 +111,9 @@ class Handler(BaseHTTPRequestHandler):
             log.append({"method": method, "path": urllib.parse.unquote(url.path), "auth": "auth" in query,
                         "token": query.get("auth", [""])[0]})
         current_mode = mode
+        if current_mode.startswith("denied:") and method != "GET" and \
+                urllib.parse.unquote(url.path).startswith("/" + current_mode[7:]):
+            return self.answer(401, {"error": "Permission denied"})
         if current_mode.startswith("status:"):
             return self.answer(int(current_mode[7:]), {"error": "scripted failure"})
         if current_mode == "hang":
