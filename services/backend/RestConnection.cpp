@@ -19,14 +19,20 @@ void RestConnection::Cancel() {
     m_Wake.notify_all();
 }
 
-RestConnection::~RestConnection() {
+void RestConnection::Detach() {
     m_Cancel = true;
     {
         std::lock_guard lock(m_Mutex);
         m_Stop = true;
     }
     m_Wake.notify_all();
-    m_Sender.join();
+    if (m_Sender.joinable()) m_Sender.join();
+    std::unique_lock lock(m_AuthMutex);
+    m_Auth = nullptr;
+}
+
+RestConnection::~RestConnection() {
+    Detach();
     const std::size_t left = m_Queue.Size();
     if (left > 0)
         engine::Log::Info("Database outbox: " + std::to_string(left) + " write(s) not acknowledged yet; sent at the next start");
@@ -34,6 +40,7 @@ RestConnection::~RestConnection() {
 
 std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query) {
     if (m_Cancel) return instanceUrl;  // nothing is sent any more; no token needed
+    std::shared_lock lock(m_AuthMutex);
     return RequestUrl(instanceUrl, path, query, m_Auth && m_Auth->CurrentUser() ? m_Auth->IdToken() : std::string());
 }
 
@@ -64,6 +71,7 @@ engine::HttpResponse RestConnection::Send(const std::string& method, const std::
                                           const std::string& query, const std::string& body,
                                           std::vector<std::pair<std::string, std::string>> headers) {
     std::string token;
+    std::shared_lock authLock(m_AuthMutex);
     if (!m_Cancel && m_Auth && m_Auth->CurrentUser()) {
         token = m_Auth->IdToken();
         // Signed in but the refresh failed for a passing reason: sent without
@@ -74,6 +82,7 @@ engine::HttpResponse RestConnection::Send(const std::string& method, const std::
             return r;
         }
     }
+    authLock.unlock();
     engine::HttpRequest request;
     request.method = method;
     request.url = RequestUrl(instanceUrl, path, query, token);

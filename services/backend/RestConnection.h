@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     void RetryNow();
     // Ends requests under way and refuses new ones (shutdown); queued writes stay queued.
     void Cancel();
+    // The service is going: also stops the sender and forgets the auth
+    // service, which may be destroyed next while an instance (held by a
+    // caller or a task) still uses this connection.
+    void Detach();
     // The last attempt to send a queued write failed (the server is out of reach).
     bool IsFailing() const { return m_Failing; }
 
@@ -58,7 +63,8 @@ private:
                            const std::string& token);
 
     const RestDatabaseSettings m_Settings;
-    AuthService* const m_Auth;
+    std::shared_mutex m_AuthMutex;  // held while m_Auth is in use
+    AuthService* m_Auth;
     std::atomic<bool> m_Cancel{false};
     std::atomic<bool> m_Failing{false};
     OutgoingQueue m_Queue;
