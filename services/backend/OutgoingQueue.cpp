@@ -38,7 +38,7 @@ const char* OutgoingQueue::KindName(QueuedWrite::Kind kind) {
 
 OutgoingQueue::OutgoingQueue(const std::filesystem::path& file, Limits limits) : m_Limits(limits) {
     std::string error;
-    if (!m_Db.Open(file, error, true) ||
+    if (!m_Db.Open(file, error) ||
         !m_Db.Execute("CREATE TABLE IF NOT EXISTS writes (id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, "
                       "kind INTEGER NOT NULL, path TEXT NOT NULL, body TEXT NOT NULL)",
                       {}, nullptr, &error) ||
