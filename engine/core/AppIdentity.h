@@ -14,6 +14,8 @@ struct AppIdentity {
     std::string dataApplication;
     std::string environmentPrefix;  // configuration overrides from the environment; none when empty
     std::vector<std::filesystem::path> fonts;  // UI font candidates, first found wins
+    // Tried in order for a character the UI font cannot draw (other scripts, emoji).
+    std::vector<std::filesystem::path> fallbackFonts;
 };
 
 void SetAppIdentity(AppIdentity identity);

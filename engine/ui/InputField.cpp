@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextRuns.h"
 
 namespace engine::ui {
 
@@ -34,10 +35,11 @@ std::string InputField::Validate(const std::string& current, const std::string& 
     size_t count = CodePoints(out);
     for (size_t i = 0; i < typed.size();) {
         unsigned char c = static_cast<unsigned char>(typed[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + len > typed.size()) break;
+        size_t len = 1;
+        const char32_t code = DecodeUtf8(typed, i, len);
         std::string cp = typed.substr(i, len);
         i += len;
+        if (code == 0xFFFD && cp != "\xEF\xBF\xBD") continue;  // a broken sequence is not text
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
         if (len == 1 && (c < 0x20 || c == 0x7F)) continue;  // control characters never enter the text
         switch (contentType) {
@@ -54,17 +56,16 @@ std::string InputField::Validate(const std::string& current, const std::string& 
                 }
                 break;
             case ContentType::Name: {
-                // Letters (any script), spaces between words, apostrophes and hyphens.
+                // As typed: letters of any script, digits, emoji, one space
+                // between words, apostrophes and hyphens inside.
                 if (len == 1) {
                     if (c == ' ') {
                         if (out.empty() || out.back() == ' ') continue;
                     } else if (c == '\'' || c == '-') {
                         if (out.empty()) continue;
-                    } else if (!std::isalpha(c)) {
+                    } else if (!std::isalnum(c)) {
                         continue;
                     }
-                    bool wordStart = out.empty() || out.back() == ' ';
-                    if (std::isalpha(c)) cp[0] = static_cast<char>(wordStart ? std::toupper(c) : std::tolower(c));
                 }
                 break;
             }

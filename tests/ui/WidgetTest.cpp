@@ -206,8 +206,15 @@ TEST_F(Field, ContentTypesFilterTypedText) {
         const char* expected;
     } cases[] = {
         {InputField::ContentType::Standard, "a b\x01" "c", "a bc"},
-        {InputField::ContentType::Name, " juan  de-la o'neil", "Juan De-la O'neil"},
-        {InputField::ContentType::Name, "MARIA3", "Maria"},
+        // Names keep what was typed: case, digits, inner spaces, any script, emoji.
+        {InputField::ContentType::Name, " juan  de-la o'neil", "juan de-la o'neil"},
+        {InputField::ContentType::Name, "MARIA3", "MARIA3"},
+        {InputField::ContentType::Name, "Ana 2", "Ana 2"},
+        {InputField::ContentType::Name, "Mary Jane", "Mary Jane"},
+        {InputField::ContentType::Name, "McGregor_!", "McGregor"},
+        {InputField::ContentType::Name, "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xf0\x9f\x98\x80",
+         "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xf0\x9f\x98\x80"},
+        {InputField::ContentType::Name, "-'Bo\xff\xc3", "Bo"},  // broken UTF-8 never enters
         {InputField::ContentType::IntegerNumber, "-12a-3", "-123"},
         {InputField::ContentType::Alphanumeric, "a-b_c 9", "abc9"},
     };
