@@ -1,5 +1,6 @@
 #include "engine/ui/InputField.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/core/GameObject.h"
@@ -30,7 +31,7 @@ void PopCodePoint(std::string& s) {
 }
 }  // namespace
 
-std::string InputField::Validate(const std::string& current, const std::string& typed) const {
+std::string InputField::Validate(const std::string& current, const std::string& typed, std::string* refused) const {
     std::string out = current;
     size_t count = CodePoints(out);
     for (size_t i = 0; i < typed.size();) {
@@ -69,6 +70,10 @@ std::string InputField::Validate(const std::string& current, const std::string& 
                 }
                 break;
             }
+        }
+        if (textComponent && code > 0x20 && !Text::CanDraw(textComponent->font, cp)) {
+            if (refused) *refused += cp;
+            continue;
         }
         out += cp;
         ++count;
@@ -128,6 +133,10 @@ void InputField::OnDisable() {
 
 void InputField::Update() {
     Selectable::Update();
+    if (m_RefusedUntil > 0 && Time::unscaledTime() >= m_RefusedUntil) {
+        m_RefusedUntil = 0;
+        RefreshDisplay();
+    }
     if (!m_Focused) return;
     if (!IsInteractable()) {
         DeactivateInputField();
@@ -136,7 +145,15 @@ void InputField::Update() {
     std::string next = m_Text;
     if (Input::GetKeyDown(KeyCode::Backspace)) PopCodePoint(next);
     const std::string& typed = Input::inputString();
-    if (!typed.empty()) next = Validate(next, typed);
+    if (!typed.empty()) {
+        std::string refused;
+        next = Validate(next, typed, &refused);
+        if (!refused.empty()) {
+            m_RefusedUntil = Time::unscaledTime() + std::max(0.1f, refusedNoticeSeconds);
+            RefreshDisplay();
+            onRefused.Invoke(refused);
+        }
+    }
     if (next != m_Text) {
         m_Text = std::move(next);
         m_FocusTime = Time::unscaledTime();  // the caret stays lit while typing
@@ -156,6 +173,7 @@ void InputField::RefreshDisplay() {
         textComponent->showCaret = m_Focused;
     }
     if (placeholder) placeholder->SetEnabled(m_Text.empty());
+    if (refusedNotice) refusedNotice->SetEnabled(m_RefusedUntil > 0);
 }
 
 }  // namespace engine::ui

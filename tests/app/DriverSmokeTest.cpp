@@ -176,6 +176,41 @@ TEST(DriverSmoke, RectsAndCellScreenPointsAreWhereThePointerActs) {
     fs::remove_all(dir);
 }
 
+// A name goes through the first start's screens as the player typed it,
+// trimmed at the ends, into the stored preference and the signed-in profile.
+TEST(DriverSmoke, TypedNamesAreStoredAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"  Mary Jane 2  ", "Mary Jane 2"},
+        {"Ana 2", "Ana 2"},
+        {"\u0645\u0631\u062d\u0628\u0627 \U0001F600", "\u0645\u0631\u062d\u0628\u0627 \U0001F600"},
+        {"Li \u6f22\u5b57", "Li"},  // no font here draws the ideographs: left out as typed
+    };
+    fs::path dir = FreshDir("names");
+    for (const auto& k : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string script =
+            "{\"cmd\":\"step\",\"seconds\":2}\n"
+            "{\"cmd\":\"type_text\",\"path\":\"LoginCanvas/Age/Card/Age\",\"text\":\"30\"}\n{\"cmd\":\"step\",\"frames\":2}\n"
+            "{\"cmd\":\"press\",\"path\":\"LoginCanvas/Age/Card/Confirm\"}\n{\"cmd\":\"step\",\"frames\":2}\n" +
+            json{{"cmd", "type_text"}, {"path", "LoginCanvas/Credentials_Android/Card/Name"}, {"text", k.typed}}.dump() +
+            "\n{\"cmd\":\"step\",\"frames\":2}\n"
+            "{\"cmd\":\"press\",\"path\":\"LoginCanvas/Credentials_Android/Card/Confirm\"}\n";
+        for (int i = 0; i < 4; ++i) script += "{\"cmd\":\"cloud_flush\"}\n{\"cmd\":\"step\",\"seconds\":0.25}\n";
+        script += "{\"cmd\":\"prefs_get\",\"key\":\"PlayerName\",\"type\":\"string\"}\n{\"cmd\":\"state\"}\n";
+        RunResult r = RunGame(script, dir);
+        ASSERT_GE(r.answers.size(), 2u) << k.typed;
+        EXPECT_EQ(r.answers[r.answers.size() - 2]["value"], k.stored) << k.typed;
+        const json accounts = r.answers.back()["state"]["accounts"];
+        EXPECT_FALSE(accounts["pending"].get<bool>()) << k.typed;
+        EXPECT_EQ(accounts["profile"]["name"], k.stored) << k.typed;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(DriverSmoke, AHeadlessScreenshotIsAPng) {
     fs::path dir = FreshDir("shot");
     fs::path png = dir / "shot.png";

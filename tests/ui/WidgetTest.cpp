@@ -197,6 +197,37 @@ TEST_F(Field, TypingEditingAndEnding) {
     EXPECT_EQ(ends.size(), 2u);
 }
 
+// What no font can draw is left out as it is typed, and the field says so for a while.
+TEST_F(Field, CharactersNoFontCanDrawAreLeftOutWithANotice) {
+    auto* c = MakeCanvas();
+    Image* box = AddImage(c->transform(), "Name", {}, {200, 40});
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    field->contentType = InputField::ContentType::Name;
+    auto* textGo = CreateUIObject("Text", box->transform());
+    field->textComponent = textGo->AddComponent<Text>();
+    auto* notice = CreateUIObject("Notice", box->transform())->AddComponent<Text>();
+    field->refusedNotice = notice;
+    std::vector<std::string> refused;
+    field->onRefused.Add([&](const std::string& s) { refused.push_back(s); });
+    Frame();
+    EXPECT_FALSE(notice->enabled());
+
+    std::string left;
+    EXPECT_EQ(field->Validate("", "Ana \u6f22 \u0645\U0001F600", &left), "Ana \u0645\U0001F600");
+    EXPECT_EQ(left, "\u6f22");
+
+    Tap(ScreenAt({}));
+    Input::QueueText("Li \u6f22\u5b57");
+    Frame();
+    EXPECT_EQ(field->text(), "Li ");
+    EXPECT_EQ(refused, std::vector<std::string>{"\u6f22\u5b57"});
+    EXPECT_TRUE(notice->enabled());
+    Input::QueueText("Bo");
+    for (int i = 0; i < 60; ++i) Frame(0.05f);
+    EXPECT_EQ(field->text(), "Li Bo");
+    EXPECT_FALSE(notice->enabled()) << "the notice goes after its seconds";
+}
+
 TEST_F(Field, ContentTypesFilterTypedText) {
     auto* go = CreateUIObject("F", MakeCanvas()->transform());
     auto* f = go->AddComponent<InputField>();
