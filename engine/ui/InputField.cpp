@@ -34,6 +34,7 @@ void PopCodePoint(std::string& s) {
 std::string InputField::Validate(const std::string& current, const std::string& typed, std::string* refused) const {
     std::string out = current;
     size_t count = CodePoints(out);
+    Font* drawFont = textComponent ? (textComponent->font ? textComponent->font : Font::Default()) : nullptr;
     for (size_t i = 0; i < typed.size();) {
         unsigned char c = static_cast<unsigned char>(typed[i]);
         size_t len = 1;
@@ -71,7 +72,8 @@ std::string InputField::Validate(const std::string& current, const std::string& 
                 break;
             }
         }
-        if (textComponent && code > 0x20 && !Text::CanDraw(textComponent->font, cp)) {
+        // Without any font nothing can be judged, so nothing is refused.
+        if (drawFont && code > 0x20 && !Text::CanDraw(drawFont, cp)) {
             if (refused) *refused += cp;
             continue;
         }
