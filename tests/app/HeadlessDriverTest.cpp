@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "game/flow/FlowState.h"
 
@@ -204,6 +205,17 @@ TEST_F(HeadlessDriverTest, RectIsTheScreenBoxFromTheTopLeftAndRefusesWhatIsNotSh
     engine::GameObject::Create("Bare");
     EXPECT_NE(driver.Handle(R"({"cmd":"rect","path":"Bare"})")["error"].get<std::string>().find("no rectangle"),
               std::string::npos);
+    // A sprite's box goes through the camera (here: 100 pixels a unit, y up).
+    static engine::Sprite sprite;  // outlives the runtime that holds the renderer
+    sprite.rect = {0, 0, 200, 100};  // 2 x 1 units about its centre
+    engine::GameObject* fighter = engine::GameObject::Create("Fighter");
+    fighter->transform()->SetLocalPosition({3, 4, 0});
+    fighter->AddComponent<engine::SpriteRenderer>()->SetSprite(&sprite);
+    answer = driver.Handle(R"({"cmd":"rect","path":"Fighter"})");
+    ASSERT_TRUE(answer["ok"]) << answer.dump();
+    const std::vector<double> box{200, 960 - 450, 200, 100};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(answer["rect"][i].get<double>(), box[i], 1e-3) << i;
+
     canvas->GetComponent<engine::ui::Canvas>()->SetEnabled(false);
     EXPECT_NE(driver.Handle(R"({"cmd":"rect","path":"DriverCanvas/Panel"})")["error"].get<std::string>().find("not shown"),
               std::string::npos);
