@@ -105,22 +105,17 @@ int TextRuns::Shape(Font& primary, int pixelSize, const std::string& text, std::
         kinds.push_back(KindOf(cp));
     }
     const std::size_t count = m_Units.size();
-    // Marks take their base's kind; numbers speak for the strong side before them.
+    // Marks take their base's kind. A number reads left to right inside a
+    // right-to-left line (level 2) and acts on the neutrals around it as the
+    // strong letter before it does (`pull`).
+    std::vector<Kind>& pull = m_Pull;
+    pull.clear();
     Kind lastStrong = base ? Kind::Right : Kind::Left;
     for (std::size_t i = 0; i < count; ++i) {
         if (kinds[i] == Kind::Mark) kinds[i] = i ? kinds[i - 1] : Kind::Neutral;
         if (kinds[i] == Kind::Left || kinds[i] == Kind::Right) lastStrong = kinds[i];
-        if (kinds[i] == Kind::Number) {
-            m_Units[i].level = base ? 2 : (lastStrong == Kind::Right ? 2 : 0);
-        }
-    }
-    // A number's pull on the neutrals around it: that of the strong side before it.
-    std::vector<Kind>& pull = m_Pull;
-    pull = kinds;
-    lastStrong = base ? Kind::Right : Kind::Left;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (kinds[i] == Kind::Left || kinds[i] == Kind::Right) lastStrong = kinds[i];
-        if (kinds[i] == Kind::Number) pull[i] = lastStrong;
+        pull.push_back(kinds[i] == Kind::Number ? lastStrong : kinds[i]);
+        if (kinds[i] == Kind::Number) m_Units[i].level = base || lastStrong == Kind::Right ? 2 : 0;
     }
     const Kind edge = base ? Kind::Right : Kind::Left;
     const auto levelOf = [&](Kind k) { return k == Kind::Right ? 1 : (base ? 2 : 0); };
