@@ -1,6 +1,5 @@
 #include "engine/ui/InputField.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "engine/core/GameObject.h"
@@ -135,10 +134,6 @@ void InputField::OnDisable() {
 
 void InputField::Update() {
     Selectable::Update();
-    if (m_RefusedUntil > 0 && Time::unscaledTime() >= m_RefusedUntil) {
-        m_RefusedUntil = 0;
-        RefreshDisplay();
-    }
     if (!m_Focused) return;
     if (!IsInteractable()) {
         DeactivateInputField();
@@ -147,21 +142,15 @@ void InputField::Update() {
     std::string next = m_Text;
     if (Input::GetKeyDown(KeyCode::Backspace)) PopCodePoint(next);
     const std::string& typed = Input::inputString();
-    if (!typed.empty()) {
-        std::string refused;
-        next = Validate(next, typed, &refused);
-        if (!refused.empty()) {
-            m_RefusedUntil = Time::unscaledTime() + std::max(0.1f, refusedNoticeSeconds);
-            RefreshDisplay();
-            onRefused.Invoke(refused);
-        }
-    }
+    std::string refused;
+    if (!typed.empty()) next = Validate(next, typed, &refused);
     if (next != m_Text) {
         m_Text = std::move(next);
         m_FocusTime = Time::unscaledTime();  // the caret stays lit while typing
         RefreshDisplay();
         onValueChanged.Invoke(m_Text);
     }
+    if (!refused.empty()) onRefused.Invoke(refused);
     if (textComponent) {
         double phase = (Time::unscaledTime() - m_FocusTime) * caretBlinkRate;
         textComponent->showCaret = caretBlinkRate <= 0 || (phase - static_cast<double>(static_cast<long long>(phase))) < 0.5;
@@ -175,7 +164,6 @@ void InputField::RefreshDisplay() {
         textComponent->showCaret = m_Focused;
     }
     if (placeholder) placeholder->SetEnabled(m_Text.empty());
-    if (refusedNotice) refusedNotice->SetEnabled(m_RefusedUntil > 0);
 }
 
 }  // namespace engine::ui

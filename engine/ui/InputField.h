@@ -20,14 +20,12 @@ public:
     int characterLimit = 0;          // characters (not bytes); 0 = none
     ContentType contentType = ContentType::Standard;
     float caretBlinkRate = 0.85f;    // blinks per second
-    // Typed characters no font can draw are left out (the text is what is
-    // shown); this graphic then says so for refusedNoticeSeconds.
-    Graphic* refusedNotice = nullptr;
-    float refusedNoticeSeconds = 3;
 
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
-    Event<const std::string&> onRefused;  // the characters left out
+    // Typed characters no font can draw are left out, so the text is what
+    // is shown; this hears which, after the accepted ones have changed the text.
+    Event<const std::string&> onRefused;
 
     const std::string& text() const { return m_Text; }
     void SetText(std::string value);
@@ -46,7 +44,7 @@ public:
     // Applies the content type and limit to typed text (exposed for tests);
     // what no font can draw goes to `refused`.
     std::string Validate(const std::string& current, const std::string& typed, std::string* refused = nullptr) const;
-    bool refusedNoticeShown() const { return m_RefusedUntil > 0; }
+
 
 private:
     void Assign(std::string value, bool notify);
@@ -55,7 +53,6 @@ private:
     std::string m_Text;
     bool m_Focused = false;
     double m_FocusTime = 0;
-    double m_RefusedUntil = 0;  // unscaled time; 0 while no notice shows
 };
 
 }  // namespace engine::ui

@@ -59,14 +59,8 @@ engine::ui::InputField* Field(const std::string& name, engine::Transform* parent
     engine::ui::Text* hint = storeui::Label("Placeholder", bg->transform(), {0, 0}, {size.x - 20, size.y}, placeholder,
                                             16, {0.45f, 0.38f, 0.5f, 0.8f});
     engine::ui::Text* text = storeui::Label("Text", bg->transform(), {0, 0}, {size.x - 20, size.y}, "", 18, storeui::kInk);
-    // Just under the field, for the moments after a character no font can draw was left out.
-    engine::ui::Text* notice = storeui::Label("RefusedNotice", bg->transform(), {0, -size.y * 0.5f - 6}, {size.x + 40, 12},
-                                              Tr("CharacterNotShown", "Some characters can't be shown"), 10,
-                                              {0.75f, 0.1f, 0.15f, 1});
-    notice->SetEnabled(false);
     field->placeholder = hint;
     field->textComponent = text;
-    field->refusedNotice = notice;
     field->targetGraphic = bg;
     return field;
 }

@@ -197,20 +197,19 @@ TEST_F(Field, TypingEditingAndEnding) {
     EXPECT_EQ(ends.size(), 2u);
 }
 
-// What no font can draw is left out as it is typed, and the field says so for a while.
-TEST_F(Field, CharactersNoFontCanDrawAreLeftOutWithANotice) {
+// What no font can draw is left out as it is typed, and the field says which
+// after the kept characters have changed the text (so a listener that clears
+// a message on a change does not wipe the one about the refusal).
+TEST_F(Field, CharactersNoFontCanDrawAreLeftOutAndHeardOf) {
     auto* c = MakeCanvas();
     Image* box = AddImage(c->transform(), "Name", {}, {200, 40});
     auto* field = box->gameObject()->AddComponent<InputField>();
     field->contentType = InputField::ContentType::Name;
-    auto* textGo = CreateUIObject("Text", box->transform());
-    field->textComponent = textGo->AddComponent<Text>();
-    auto* notice = CreateUIObject("Notice", box->transform())->AddComponent<Text>();
-    field->refusedNotice = notice;
-    std::vector<std::string> refused;
-    field->onRefused.Add([&](const std::string& s) { refused.push_back(s); });
+    field->textComponent = CreateUIObject("Text", box->transform())->AddComponent<Text>();
+    std::vector<std::string> heard;
+    field->onValueChanged.Add([&](const std::string& s) { heard.push_back("changed " + s); });
+    field->onRefused.Add([&](const std::string& s) { heard.push_back("refused " + s); });
     Frame();
-    EXPECT_FALSE(notice->enabled());
 
     std::string left;
     EXPECT_EQ(field->Validate("", "Ana \u6f22 \u0645\U0001F600", &left), "Ana \u0645\U0001F600");
@@ -220,12 +219,11 @@ TEST_F(Field, CharactersNoFontCanDrawAreLeftOutWithANotice) {
     Input::QueueText("Li \u6f22\u5b57");
     Frame();
     EXPECT_EQ(field->text(), "Li ");
-    EXPECT_EQ(refused, std::vector<std::string>{"\u6f22\u5b57"});
-    EXPECT_TRUE(notice->enabled());
+    EXPECT_EQ(heard, (std::vector<std::string>{"changed Li ", "refused \u6f22\u5b57"}));
     Input::QueueText("Bo");
-    for (int i = 0; i < 60; ++i) Frame(0.05f);
+    Frame();
     EXPECT_EQ(field->text(), "Li Bo");
-    EXPECT_FALSE(notice->enabled()) << "the notice goes after its seconds";
+    EXPECT_EQ(heard.size(), 3u);
 }
 
 TEST_F(Field, ContentTypesFilterTypedText) {
