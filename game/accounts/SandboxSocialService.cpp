@@ -114,6 +114,10 @@ SocialAccountDialog* SocialAccountDialog::Create() {
     dialog->m_FirstName = accountui::Field("FirstName", card, {0, -4}, {220, 40},
                                            accountui::Tr("FirstNamePlaceholder", "First name"),
                                            engine::ui::InputField::ContentType::Name, 20);
+    dialog->m_Missing = Label("Missing", card, {0, -38}, {250, 18}, "", 12, {0.85f, 0.15f, 0.2f, 1});
+    dialog->m_Missing->raycastTarget = false;
+    engine::ui::Text* missing = dialog->m_Missing;
+    dialog->m_FirstName->onValueChanged.Add([missing](const std::string&) { missing->text.clear(); });
     engine::ui::Button* confirm = accountui::TextButton("Confirm", card, {62, -84}, {112, 40}, "button_green",
                                              accountui::Tr("Ok", "OK"), 15);
     engine::ui::Button* cancel = accountui::TextButton("Cancel", card, {-62, -84}, {112, 40}, "button_grey",
@@ -147,6 +151,10 @@ void SocialAccountDialog::OpenSandbox(SandboxSocialService* service) {
         m_FirstName->gameObject()->SetActive(true);
         m_FirstName->SetTextWithoutNotify("");
     }
+    if (m_Missing) {
+        m_Missing->text.clear();
+        m_Missing->gameObject()->SetActive(true);
+    }
     if (m_Confirm) m_Confirm->SetActive(true);
     gameObject()->SetActive(true);
 }
@@ -161,6 +169,7 @@ void SocialAccountDialog::OpenDeviceCode(const std::string& code, const std::str
         m_Code->text = code;
     }
     if (m_FirstName) m_FirstName->gameObject()->SetActive(false);
+    if (m_Missing) m_Missing->gameObject()->SetActive(false);
     if (m_Confirm) m_Confirm->SetActive(false);
     gameObject()->SetActive(true);
 }
@@ -171,7 +180,10 @@ void SocialAccountDialog::Confirm() {
     if (!IsOpen() || !m_Service) return;
     std::string name = m_FirstName ? m_FirstName->text() : "";
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (name.empty()) return;  // a test user needs a name
+    if (name.empty()) {  // a test user needs a name
+        if (m_Missing) m_Missing->text = accountui::Tr("EnterName", "Enter your name first.");
+        return;
+    }
     SandboxSocialService* service = m_Service;
     Close();
     service->Confirmed(name);

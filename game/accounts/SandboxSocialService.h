@@ -90,6 +90,8 @@ public:
     engine::ui::Text* m_Title = nullptr;
     engine::ui::Text* m_Note = nullptr;
     engine::ui::Text* m_Code = nullptr;
+    // Says what is missing when OK finds no name; emptied as the player types.
+    engine::ui::Text* m_Missing = nullptr;
 
 private:
     friend class SandboxSocialService;

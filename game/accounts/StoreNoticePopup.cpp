@@ -50,6 +50,12 @@ void StoreNoticePopup::Show(const char* notice, const std::string& text) {
     if (m_Panel) m_Panel->SetActive(true);
 }
 
+bool StoreNoticePopup::Back() {
+    if (m_Shown.empty() || IsDestroyed()) return false;
+    Handle_OnCloseClick();
+    return true;
+}
+
 void StoreNoticePopup::Handle_OnCloseClick() {
     m_Shown.clear();
     if (m_Panel) m_Panel->SetActive(false);

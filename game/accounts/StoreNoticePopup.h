@@ -33,6 +33,8 @@ public:
 
     void Update() override;
     void Handle_OnCloseClick();
+    // Escape: closes the notice when it shows; answers whether it did.
+    bool Back();
     // kUnsaved, kAccountLost, or "" when hidden.
     const std::string& Shown() const { return m_Shown; }
 

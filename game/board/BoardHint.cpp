@@ -9,6 +9,7 @@
 #include "game/board/BoardShuffle.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/MatchThreeElement.h"
+#include "game/board/TutorialHand.h"
 
 BoardHint::BoardHint() {
     _instance = this;
@@ -31,7 +32,9 @@ void BoardHint::Update() {
     // A new board (dealt again, or changed under the player) starts the wait again.
     const bool changed = grid && grid->BoardVersion() != m_SeenVersion;
     if (grid) m_SeenVersion = grid->BoardVersion();
-    if (!grid || touched || changed || !grid->WaitsForPlayer() || (shuffle && shuffle->Shuffling())) {
+    // The tutorial hand's trace is the first world's hint: the two never show together.
+    const bool tutorial = grid && grid->m_Hand && grid->m_Hand->ShowingMove();
+    if (!grid || touched || changed || tutorial || !grid->WaitsForPlayer() || (shuffle && shuffle->Shuffling())) {
         m_Idle = 0;
         if (!m_Cells.empty()) Clear();
         return;

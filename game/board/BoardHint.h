@@ -7,7 +7,8 @@
 // The idle hint: after m_IdleTime seconds without a touch while the board
 // waits for the player, the best chain of a colour other than the rival's
 // (the longest; the challenge colour's among equals) pulses softly until the
-// next touch or until the board stops waiting.
+// next touch or until the board stops waiting. It waits for the tutorial
+// hand to finish.
 class BoardHint : public engine::Component {
 public:
     static BoardHint* Instance() { return _instance; }

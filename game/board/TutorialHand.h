@@ -22,6 +22,8 @@ public:
     void BeginCountdown();
     void EndTutorial();
     void ShowLine(bool show);
+    // Running with a path: counting down to a trace or tracing it.
+    bool ShowingMove() const { return m_TutoActive && !m_Elements.empty(); }
 
     engine::Transform* m_Transform = nullptr;
     engine::SpriteRenderer* m_Hand = nullptr;

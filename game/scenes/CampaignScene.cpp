@@ -57,6 +57,9 @@ constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr Color kNight{0.08f, 0.05f, 0.14f, 1};
 constexpr Color kCream{1.0f, 0.96f, 0.86f, 1};
 constexpr int kStoreOrder = 30;
+// The top bar's smaller buttons, flush with the top between the ribbon and the edge.
+constexpr float kSmallButton = 32;
+constexpr float kTopGap = 1;
 
 // The strip: one card per world, the selected one centred in the 320-unit view.
 constexpr float kViewWidth = 320;
@@ -102,8 +105,10 @@ void BuildTopBar(CampaignManager* map, CampaignAutomation* driver, engine::Trans
     driver->AddButton("mute", mute);
 
     // TryShowLeaderboard shows `Leaderboard`; greyed out for a player who is not of age.
-    engine::ui::Button* ranking =
-        RoundButton("RankingButton", canvas, {1, 1}, {-54, -8}, 40, "button_round", "icon_leaderboard");
+    // The ribbon leaves the corners room for one full button each: the ranking
+    // and the gear are smaller and stand above the ribbon's two ends.
+    engine::ui::Button* ranking = RoundButton("RankingButton", canvas, {1, 1}, {-54, -kTopGap}, kSmallButton,
+                                              "button_round", "icon_leaderboard");
     ranking->onClick.Add([map] { map->TryShowLeaderboard(); });
     ranking->gameObject()->AddComponent<DeviceScale>()->ObjectsHide.push_back(ranking->gameObject());
     driver->AddButton("ranking", ranking);
@@ -280,10 +285,10 @@ void BuildCampaignScene(const engine::Scene&) {
     ranking.close->onClick.Add([map] { map->HideLeaderboard(); });
     Zanel::Auth::StoreNoticePopup::Build();
 
-    // The settings over the store and the ranking; the gear beside the ranking button.
+    // The settings over the store and the ranking; the gear beside the back button, as the ranking beside the mute.
     engine::GameObject* settingsCanvas = engine::ui::CreateCanvas("SettingsCanvas", kStoreOrder + 2);
     SettingsMenu* settings = BuildSettingsPanel(settingsCanvas->transform());
-    driver->AddButton("settings", BuildSettingsButton(canvas, {1, 1}, {-100, -8}, 40, settings));
+    driver->AddButton("settings", BuildSettingsButton(canvas, {0, 1}, {54, -kTopGap}, kSmallButton, settings));
     Zanel::Auth::LogInPopup* popup = WireGuestLink(settings, settingsCanvas->transform());
     settings->m_OnLanguage = [](int id) { ChangeLanguageAndReload(id, "CampaignScreen"); };
 

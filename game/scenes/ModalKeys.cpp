@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/accounts/SandboxSocialService.h"
+#include "game/accounts/StoreNoticePopup.h"
 #include "game/store/SandboxPurchaseService.h"
 
 namespace scenes::modalkeys {
@@ -34,6 +35,9 @@ bool Cancel() {
         d->Cancel();
         return true;
     }
+    // Below those two and above every menu of its scene.
+    for (auto* n : engine::FindObjectsOfType<Zanel::Auth::StoreNoticePopup>(true))
+        if (n->Back()) return true;
     return false;
 }
 

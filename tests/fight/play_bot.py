@@ -8,7 +8,9 @@ Run from a build folder holding lucha-link:
 Each turn draws one chain through the real pointer (the driver's `drag`),
 waits until the board has settled and input is back (closing tutorial panels
 on the way) and compares the fight's tallies, points and countdown with the
-figures of a plain chain. Exits 1 when an exchange never ends.
+figures of a plain chain. Exits 1 when a match stands still (the board waits
+with input off, nothing plays and nothing covers it, for 10 game seconds) or
+the turn never comes back.
 """
 import argparse
 import json
@@ -27,6 +29,7 @@ class Game:
         self.p = subprocess.Popen(
             [exe, "--headless", "--seed", str(seed), "--data-dir", data_dir] + where + ["--script", "-"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.watchdog = Watchdog()
 
     def cmd(self, c):
         self.p.stdin.write(json.dumps(c) + "\n")
@@ -93,13 +96,71 @@ def chains(board, max_len=15, powerups=False):
     return found
 
 
-def wait_turn(g, limit=25.0, events=None):
-    """Steps until the player may play again. Returns (state, 'turn'|'gameover'|'STUCK')."""
+def flag(section, key):
+    return isinstance(section, dict) and bool(section.get(key, False))
+
+
+class Watchdog:
+    """A match that stands still: the board waits with input off, no exchange
+    plays (neither fighter moves, no countdown step, no anger fill), no panel,
+    advert or overlay covers it and nothing on the board moves, for LIMIT game
+    seconds. An exchange left open with both fighters idle is the fault
+    itself, so the fight's flag is reported, not required."""
+    LIMIT = 10.0
+
+    def __init__(self):
+        self.since = None
+        self.report = ""
+
+    @staticmethod
+    def still(s):
+        if s.get("scene") != "Gameplay":
+            return False
+        board, fight, hud = s.get("board"), s.get("fight"), s.get("hud")
+        if not all(isinstance(x, dict) for x in (board, fight, hud)):
+            return False
+        if any(flag(board, k) for k in ("inputActive", "dragging", "paused", "gameOver")):
+            return False
+        if not flag(board, "resting"):
+            return False
+        for c in board.get("cells", []):
+            if c.get("valid") and c.get("state") in ("DESTROYED", "SELECTED"):
+                return False
+        if any(flag(fight, k) for k in ("playerAnimating", "enemyAnimating", "countdownPending", "angerFilling")):
+            return False
+        if flag(hud, "gameOver") or flag(hud, "nextFightRunning") or hud.get("overlay"):
+            return False
+        return not flag(s.get("ads"), "overlay")
+
+    def check(self, s):
+        """False once the match has stood still too long; `report` then says how."""
+        now = s.get("time", 0.0)
+        if not self.still(s):
+            self.since = now
+            return True
+        if self.since is None:
+            self.since = now
+        if now - self.since < self.LIMIT:
+            return True
+        board = {k: v for k, v in s["board"].items() if k != "cells"}
+        self.report = (f"the match stood still for {now - self.since:.1f} game seconds\n  board: {json.dumps(board)}"
+                       f"\n  fight: {json.dumps(s['fight'])}\n  hud: {json.dumps(s['hud'])}")
+        return False
+
+
+def wait_turn(g, limit=120.0, events=None):
+    """Steps until the player may play again. Returns (state, 'turn'|'gameover'|'STUCK'|'TIMEOUT'):
+    STUCK when the watchdog fires (g.watchdog.report says how), TIMEOUT when
+    the game keeps moving for `limit` game seconds without giving the turn back."""
+    if not hasattr(g, "watchdog"):  # another script's game
+        g.watchdog = Watchdog()
     t = 0.0
     while t < limit:
         g.cmd({"cmd": "step", "seconds": 0.1})
         t += 0.1
         st = g.state()
+        if not g.watchdog.check(st):
+            return st, "STUCK"
         b, f = st["board"], st["fight"]
         hud = f.get("hud", {})
         if b.get("paused") and g.cmd({"cmd": "press", "path": tutorial_close_path(st)}).get("ok"):
@@ -121,7 +182,7 @@ def wait_turn(g, limit=25.0, events=None):
         if (b["settled"] and b["inputActive"] and b["resting"] and not b.get("paused") and not f["angerFilling"]
                 and not f["defeat"]):
             return st, "turn"
-    return st, "STUCK"
+    return st, "TIMEOUT"
 
 
 def choose(st, rng, strategy):
@@ -300,6 +361,8 @@ def main():
                 mismatches += 1
         print(line, flush=True)
         if why == "STUCK":
+            print("  STUCK:", g.watchdog.report)
+        if why in ("STUCK", "TIMEOUT"):
             b = st["board"]
             print("  STUCK board:", {k: v for k, v in b.items() if k != "cells"})
             print("  STUCK fight:", {k: f[k] for k in ("fightResolved", "defeat", "playerAnim", "enemyAnim",
@@ -310,7 +373,7 @@ def main():
     print(f"SUMMARY seed {args.seed} strategy {args.strategy} turns {turn + 1} rounds won {rounds_won} "
           f"end {why} mismatches {mismatches}")
     g.quit()
-    return 1 if why == "STUCK" else 0
+    return 1 if why in ("STUCK", "TIMEOUT") else 0
 
 
 if __name__ == "__main__":

@@ -683,9 +683,9 @@ TEST(FullWorld, DISABLED_Soak) {
 
 namespace {
 
-// Through the driver, as a bot sees it: a fresh match left alone for 5 s
-// shows a hint, a chain the board really holds, not of the rival's colour;
-// a touch takes it away.
+// Through the driver, as a bot sees it: a fresh match shows no hint while
+// the tutorial hand traces; after its chain, 5 s left alone show a hint, a
+// chain the board really holds, not of the rival's colour; a touch takes it away.
 TEST(BoardDriver, AfterFiveIdleSecondsAFreshMatchHintsAChain) {
     const fs::path dir = fs::temp_directory_path() / ("lucha-hint-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -706,6 +706,25 @@ TEST(BoardDriver, AfterFiveIdleSecondsAFreshMatchHintsAChain) {
         }
         ASSERT_TRUE(s["board"]["inputActive"].get<bool>());
         EXPECT_TRUE(s["board"]["reshuffles"].is_number());
+        // The tutorial hand traces the first chain: no hint over it.
+        game.Step(6);
+        s = game.State();
+        EXPECT_EQ(s["board"]["hint"], json::array()) << "a hint over the tutorial hand";
+        // A chain ends the tutorial; then the board waits for the player again.
+        Hand hand;
+        ASSERT_EQ(hand.Play(game, s), Hand::Act::Chain);
+        for (int i = 0; i < 200; ++i) {
+            game.Step(0.25);
+            s = game.State();
+            if (s["hud"]["paths"]["tutorialClose"].is_string()) {
+                game.Press(s["hud"]["paths"]["tutorialClose"]);
+                continue;
+            }
+            if (s["board"]["settled"].get<bool>() && s["board"]["inputActive"].get<bool>() &&
+                !s["hud"]["nextFightRunning"].get<bool>())
+                break;
+        }
+        ASSERT_TRUE(s["board"]["inputActive"].get<bool>());
         game.Step(4);
         s = game.State();
         EXPECT_EQ(s["board"]["hint"], json::array()) << "shown before 5 idle seconds";
