@@ -13,6 +13,22 @@ namespace {
 Runtime* g_Current = nullptr;
 }
 
+void Runtime::RunHook(std::vector<Component*>& list, void (Component::*hook)(), std::uint8_t bit) {
+    // Components start only between passes; what a pass finds appended was
+    // resumed by a hook of this pass, and runs in it.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        // isActiveAndEnabled, without the call (m_GameObject is set on every listed component).
+        if (!c || !c->m_Enabled || c->m_DestroyRequested || !c->m_GameObject->activeInHierarchy()) continue;
+        (c->*hook)();
+        if (c->m_EmptyHooks & bit) {
+            list[i] = nullptr;
+            c->m_Lists = static_cast<std::uint8_t>(c->m_Lists & ~bit);
+            m_LiveDirty = true;
+        }
+    }
+}
+
 Runtime::Runtime() {
     if (g_Current) {
         Log::Error("A second Runtime was created; the first one stays current");
@@ -71,6 +87,11 @@ GameObject* Runtime::AdoptObject(std::unique_ptr<GameObject> object) {
     return m_Objects.back().get();
 }
 
+void Runtime::ListForUpdate(Component* c) {
+    c->m_Lists |= Component::kUpdateHook;
+    m_UpdateList.push_back(c);
+}
+
 void Runtime::ComponentAttached(Component* c) {
     if (c->m_GameObject->activeInHierarchy() && !c->m_GameObject->IsDestroyed()) Activate(c);
 }
@@ -109,7 +130,10 @@ void Runtime::FlushStarts() {
         c->m_Started = true;
         if (c->WantsUpdate() && !c->m_Registered) {
             c->m_Registered = true;
-            m_Live.push_back(c);
+            c->m_Lists = Component::kFixedUpdateHook | Component::kUpdateHook | Component::kLateUpdateHook;
+            m_FixedList.push_back(c);
+            m_UpdateList.push_back(c);
+            m_LateList.push_back(c);
         }
         c->Start();
     }
@@ -125,11 +149,7 @@ void Runtime::RunFixedSteps() {
         ++m_Time.fixedStepCount;
         m_Time.inFixedStep = true;
         FlushStarts();
-        const size_t count = m_Live.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = m_Live[i];
-            if (c->isActiveAndEnabled()) c->FixedUpdate();
-        }
+        RunHook(m_FixedList, &Component::FixedUpdate, Component::kFixedUpdateHook);
         // Index loop: a system may be made from inside another's hook.
         for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(m_Time.fixedDeltaTime);
         m_Routines.ResumeFixed();
@@ -151,17 +171,9 @@ void Runtime::Frame(float unscaledDelta) {
     RunFixedSteps();
     ForEachSystem(&RuntimeSystem::BeforeUpdate);
     FlushStarts();
-    size_t count = m_Live.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_Live[i];
-        if (c->isActiveAndEnabled()) c->Update();
-    }
+    RunHook(m_UpdateList, &Component::Update, Component::kUpdateHook);
     m_Routines.ResumeFrame();
-    count = m_Live.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_Live[i];
-        if (c->isActiveAndEnabled()) c->LateUpdate();
-    }
+    RunHook(m_LateList, &Component::LateUpdate, Component::kLateUpdateHook);
     ForEachSystem(&RuntimeSystem::EndFrame);
     ProcessDestroyQueue();
     ApplyPendingSceneLoad();
@@ -196,10 +208,13 @@ void Runtime::TearDownComponent(Component* c) {
     Deactivate(c);
     // Only components that woke get OnDestroy, as in the engines this mirrors.
     if (c->m_Awoken && c != c->m_GameObject->transform()) c->OnDestroy();
-    if (c->m_Registered) {
-        c->m_Registered = false;
+    if (c->m_Lists) {
         m_LiveDirty = true;
-        *std::find(m_Live.begin(), m_Live.end(), c) = nullptr;
+        for (auto [list, bit] : {std::pair{&m_FixedList, Component::kFixedUpdateHook},
+                                 std::pair{&m_UpdateList, Component::kUpdateHook},
+                                 std::pair{&m_LateList, Component::kLateUpdateHook}})
+            if (c->m_Lists & bit) *std::find(list->begin(), list->end(), c) = nullptr;
+        c->m_Lists = 0;
     }
     std::erase(m_StartQueue, c);
 }
@@ -249,7 +264,9 @@ void Runtime::ProcessDestroyQueue() {
 
 void Runtime::CompactObjects() {
     if (m_LiveDirty) {
-        std::erase(m_Live, nullptr);
+        std::erase(m_FixedList, nullptr);
+        std::erase(m_UpdateList, nullptr);
+        std::erase(m_LateList, nullptr);
         m_LiveDirty = false;
     }
     if (m_ObjectsDirty) {
