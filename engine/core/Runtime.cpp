@@ -230,6 +230,7 @@ void Runtime::DestroyNow(GameObject* object) {
         TearDownComponent(c);
     }
     object->transform()->DetachFromParent();
+    Transform::HierarchyChanged();  // a root has no parent to detach from, and its components go too
     // The components are freed with the object in CompactObjects, once the
     // whole batch has ended: a later OnDestroy of the batch (a parent's, or
     // another root's) may still reach them.
@@ -251,6 +252,7 @@ void Runtime::ProcessDestroyQueue() {
             if (it == go->m_Components.end()) continue;
             m_DeadComponents.push_back(std::move(*it));
             go->m_Components.erase(it);
+            Transform::HierarchyChanged();
         }
         std::vector<GameObject*> objs;
         objs.swap(m_DestroyObjects);
