@@ -67,6 +67,7 @@ private:
     bool m_EnabledCalled = false;  // OnEnable ran without a matching OnDisable
     bool m_DestroyRequested = false;
     bool m_Registered = false;     // was put on the Runtime's hook lists
+    bool m_InStartQueue = false;
     std::uint8_t m_Lists = 0;       // the hook lists that hold it
     std::uint8_t m_EmptyHooks = 0;  // hooks that ran the base's empty one
 };

@@ -48,6 +48,10 @@ Runtime::~Runtime() {
     for (auto& o : m_Objects)
         if (!o->transform()->parent()) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(r);
+    m_FixedList.clear();
+    m_UpdateList.clear();
+    m_LateList.clear();
+    m_StartQueue.clear();
     m_Objects.clear();
     m_DeadComponents.clear();
     m_Routines.Clear();
@@ -118,13 +122,16 @@ void Runtime::Deactivate(Component* c) {
 }
 
 void Runtime::QueueStart(Component* c) {
-    if (std::find(m_StartQueue.begin(), m_StartQueue.end(), c) == m_StartQueue.end()) m_StartQueue.push_back(c);
+    if (c->m_InStartQueue) return;
+    c->m_InStartQueue = true;
+    m_StartQueue.push_back(c);
 }
 
 void Runtime::FlushStarts() {
     // Start may create components that must also start before this frame's Update.
     for (size_t i = 0; i < m_StartQueue.size(); ++i) {
         Component* c = m_StartQueue[i];
+        c->m_InStartQueue = false;
         // An object destroyed before its first frame never starts.
         if (c->m_Started || c->m_DestroyRequested || c->m_GameObject->IsDestroyed() || !c->isActiveAndEnabled()) continue;
         c->m_Started = true;
@@ -208,15 +215,17 @@ void Runtime::TearDownComponent(Component* c) {
     Deactivate(c);
     // Only components that woke get OnDestroy, as in the engines this mirrors.
     if (c->m_Awoken && c != c->m_GameObject->transform()) c->OnDestroy();
+    // Its list entries go at the next compaction, before anything is freed
+    // (a search per component made a scene's end quadratic).
     if (c->m_Lists) {
-        m_LiveDirty = true;
-        for (auto [list, bit] : {std::pair{&m_FixedList, Component::kFixedUpdateHook},
-                                 std::pair{&m_UpdateList, Component::kUpdateHook},
-                                 std::pair{&m_LateList, Component::kLateUpdateHook}})
-            if (c->m_Lists & bit) *std::find(list->begin(), list->end(), c) = nullptr;
         c->m_Lists = 0;
+        m_LiveDirty = true;
     }
-    std::erase(m_StartQueue, c);
+    // Out of the start queue at the next compaction too.
+    if (c->m_InStartQueue) {
+        c->m_InStartQueue = false;
+        m_StartQueueDirty = true;
+    }
 }
 
 void Runtime::DestroyNow(GameObject* object) {
@@ -266,10 +275,16 @@ void Runtime::ProcessDestroyQueue() {
 
 void Runtime::CompactObjects() {
     if (m_LiveDirty) {
-        std::erase(m_FixedList, nullptr);
-        std::erase(m_UpdateList, nullptr);
-        std::erase(m_LateList, nullptr);
+        // Left out: hooks found empty (null) and components torn down (off every list).
+        auto off = [](std::uint8_t bit) { return [bit](const Component* c) { return !c || !(c->m_Lists & bit); }; };
+        std::erase_if(m_FixedList, off(Component::kFixedUpdateHook));
+        std::erase_if(m_UpdateList, off(Component::kUpdateHook));
+        std::erase_if(m_LateList, off(Component::kLateUpdateHook));
         m_LiveDirty = false;
+    }
+    if (m_StartQueueDirty) {
+        std::erase_if(m_StartQueue, [](const Component* c) { return !c->m_InStartQueue; });
+        m_StartQueueDirty = false;
     }
     if (m_ObjectsDirty) {
         std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return o->m_TornDown; });

@@ -100,6 +100,7 @@ private:
     std::vector<std::unique_ptr<RuntimeSystem>> m_Systems;
     bool m_ObjectsDirty = false;
     bool m_LiveDirty = false;
+    bool m_StartQueueDirty = false;
     bool m_QuitRequested = false;
 };
 
