@@ -13,6 +13,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TexturePages.h"
 #include "engine/ui/UI.h"
+#include "game/accounts/StoreNoticePopup.h"
 #include "game/flow/CampaignAutomation.h"
 #include "game/flow/CampaignElement.h"
 #include "game/flow/CampaignManager.h"
@@ -272,6 +273,7 @@ void BuildCampaignScene(const engine::Scene&) {
     map->Leaderboard = ranking.root;
     ranking.close->onClick.Clear();
     ranking.close->onClick.Add([map] { map->HideLeaderboard(); });
+    Zanel::Auth::StoreNoticePopup::Build();
 
     map->m_Loader = AddLoadingDimmer();
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/UI.h"
 #include "game/accounts/AuthSystem.h"
 #include "game/accounts/LogInPopup.h"
+#include "game/accounts/StoreNoticePopup.h"
 #include "game/flow/ChooseCharacter.h"
 #include "game/flow/ChooseYourCharacter.h"
 #include "game/flow/SceneSelector.h"
@@ -381,6 +382,7 @@ void BuildTitleScene(const engine::Scene&) {
         return auth && auth->IsAnonAuth() && auth->IsFirebaseLoggedIn() && !auth->IsOffline();
     };
     title->m_SubscribePopupClosed = [popup](std::function<void()> fn) { popup->SetOnDismissed(std::move(fn)); };
+    Zanel::Auth::StoreNoticePopup::Build();
 }
 
 }  // namespace scenes
