@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
-#if defined(__linux__)
+// Own mappings on Linux; the sanitized build keeps the heap, where its
+// checks see the pages.
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#define LUCHA_PIXELS_OWN_MAPPINGS 1
 #include <sys/mman.h>
 #endif
 
@@ -30,7 +33,7 @@ struct UninitializedAllocator : std::allocator<T> {
     UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
-#if defined(__linux__)
+#if defined(LUCHA_PIXELS_OWN_MAPPINGS)
         if (const std::size_t bytes = Mapped(n); bytes >= kOwnMapping) {
             void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p == MAP_FAILED) throw std::bad_alloc();
@@ -41,7 +44,7 @@ struct UninitializedAllocator : std::allocator<T> {
         return std::allocator<T>::allocate(n);
     }
     void deallocate(T* p, std::size_t n) noexcept {
-#if defined(__linux__)
+#if defined(LUCHA_PIXELS_OWN_MAPPINGS)
         if (const std::size_t bytes = Mapped(n); bytes >= kOwnMapping) {
             munmap(p, bytes);
             return;
