@@ -27,6 +27,12 @@ void Component::SetEnabled(bool enabled) {
         rt->Deactivate(this);
 }
 
+void Component::ResumeUpdate() {
+    m_EmptyHooks = static_cast<std::uint8_t>(m_EmptyHooks & ~kUpdateHook);
+    if (Runtime* rt = Runtime::Current(); rt && m_Registered && !(m_Lists & kUpdateHook) && !m_DestroyRequested)
+        rt->ListForUpdate(this);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     Runtime* rt = Runtime::Current();
     // Like the engines this mirrors: an inactive component cannot start routines.

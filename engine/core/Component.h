@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Routine.h"
@@ -20,9 +21,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base's per-frame hooks tell the Runtime that this component has no
+    // such work, and it leaves that hook's list after the first call.
+    virtual void FixedUpdate() { m_EmptyHooks |= kFixedUpdateHook; }
+    virtual void Update() { m_EmptyHooks |= kUpdateHook; }
+    virtual void LateUpdate() { m_EmptyHooks |= kLateUpdateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -45,16 +48,28 @@ public:
     // FixedUpdate may turn these off to keep the frame loop short.
     virtual bool WantsUpdate() const { return true; }
 
+protected:
+    // For a component whose Update is only sometimes work (an idle effect):
+    // it leaves the Update list after its current or next Update, and
+    // ResumeUpdate puts it back (it is updated in the pass under way, if
+    // one is).
+    void PauseUpdate() { m_EmptyHooks |= kUpdateHook; }
+    void ResumeUpdate();
+
 private:
     friend class GameObject;
     friend class Runtime;
+    static constexpr std::uint8_t kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4;
     GameObject* m_GameObject = nullptr;
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_EnabledCalled = false;  // OnEnable ran without a matching OnDisable
     bool m_DestroyRequested = false;
-    bool m_Registered = false;     // in the Runtime's update list
+    bool m_Registered = false;     // was put on the Runtime's hook lists
+    bool m_InStartQueue = false;
+    std::uint8_t m_Lists = 0;       // the hook lists that hold it
+    std::uint8_t m_EmptyHooks = 0;  // hooks that ran the base's empty one
 };
 
 }  // namespace engine

@@ -30,6 +30,7 @@ GameObject* GameObject::CreateWithTransform(std::string name, Transform* parent,
     if (parent) {
         raw->m_Parent = parent;
         parent->m_Children.push_back(raw);
+        Transform::HierarchyChanged();
         go->m_ActiveInHierarchy = parent->gameObject()->m_ActiveInHierarchy;
     }
     return go;
@@ -64,6 +65,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->m_GameObject = this;
     m_Components.push_back(std::move(c));
+    Transform::HierarchyChanged();
     if (Runtime* rt = Runtime::Current()) rt->ComponentAttached(raw);
 }
 

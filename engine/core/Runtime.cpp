@@ -13,6 +13,22 @@ namespace {
 Runtime* g_Current = nullptr;
 }
 
+void Runtime::RunHook(std::vector<Component*>& list, void (Component::*hook)(), std::uint8_t bit) {
+    // Components start only between passes; what a pass finds appended was
+    // resumed by a hook of this pass, and runs in it.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        // isActiveAndEnabled, without the call (m_GameObject is set on every listed component).
+        if (!c || !c->m_Enabled || c->m_DestroyRequested || !c->m_GameObject->activeInHierarchy()) continue;
+        (c->*hook)();
+        if (c->m_EmptyHooks & bit) {
+            list[i] = nullptr;
+            c->m_Lists = static_cast<std::uint8_t>(c->m_Lists & ~bit);
+            m_LiveDirty = true;
+        }
+    }
+}
+
 Runtime::Runtime() {
     if (g_Current) {
         Log::Error("A second Runtime was created; the first one stays current");
@@ -32,6 +48,10 @@ Runtime::~Runtime() {
     for (auto& o : m_Objects)
         if (!o->transform()->parent()) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(r);
+    m_FixedList.clear();
+    m_UpdateList.clear();
+    m_LateList.clear();
+    m_StartQueue.clear();
     m_Objects.clear();
     m_DeadComponents.clear();
     m_Routines.Clear();
@@ -71,6 +91,11 @@ GameObject* Runtime::AdoptObject(std::unique_ptr<GameObject> object) {
     return m_Objects.back().get();
 }
 
+void Runtime::ListForUpdate(Component* c) {
+    c->m_Lists |= Component::kUpdateHook;
+    m_UpdateList.push_back(c);
+}
+
 void Runtime::ComponentAttached(Component* c) {
     if (c->m_GameObject->activeInHierarchy() && !c->m_GameObject->IsDestroyed()) Activate(c);
 }
@@ -97,19 +122,25 @@ void Runtime::Deactivate(Component* c) {
 }
 
 void Runtime::QueueStart(Component* c) {
-    if (std::find(m_StartQueue.begin(), m_StartQueue.end(), c) == m_StartQueue.end()) m_StartQueue.push_back(c);
+    if (c->m_InStartQueue) return;
+    c->m_InStartQueue = true;
+    m_StartQueue.push_back(c);
 }
 
 void Runtime::FlushStarts() {
     // Start may create components that must also start before this frame's Update.
     for (size_t i = 0; i < m_StartQueue.size(); ++i) {
         Component* c = m_StartQueue[i];
+        c->m_InStartQueue = false;
         // An object destroyed before its first frame never starts.
         if (c->m_Started || c->m_DestroyRequested || c->m_GameObject->IsDestroyed() || !c->isActiveAndEnabled()) continue;
         c->m_Started = true;
         if (c->WantsUpdate() && !c->m_Registered) {
             c->m_Registered = true;
-            m_Live.push_back(c);
+            c->m_Lists = Component::kFixedUpdateHook | Component::kUpdateHook | Component::kLateUpdateHook;
+            m_FixedList.push_back(c);
+            m_UpdateList.push_back(c);
+            m_LateList.push_back(c);
         }
         c->Start();
     }
@@ -125,11 +156,7 @@ void Runtime::RunFixedSteps() {
         ++m_Time.fixedStepCount;
         m_Time.inFixedStep = true;
         FlushStarts();
-        const size_t count = m_Live.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = m_Live[i];
-            if (c->isActiveAndEnabled()) c->FixedUpdate();
-        }
+        RunHook(m_FixedList, &Component::FixedUpdate, Component::kFixedUpdateHook);
         // Index loop: a system may be made from inside another's hook.
         for (size_t i = 0; i < m_Systems.size(); ++i) m_Systems[i]->FixedStep(m_Time.fixedDeltaTime);
         m_Routines.ResumeFixed();
@@ -151,17 +178,9 @@ void Runtime::Frame(float unscaledDelta) {
     RunFixedSteps();
     ForEachSystem(&RuntimeSystem::BeforeUpdate);
     FlushStarts();
-    size_t count = m_Live.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_Live[i];
-        if (c->isActiveAndEnabled()) c->Update();
-    }
+    RunHook(m_UpdateList, &Component::Update, Component::kUpdateHook);
     m_Routines.ResumeFrame();
-    count = m_Live.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_Live[i];
-        if (c->isActiveAndEnabled()) c->LateUpdate();
-    }
+    RunHook(m_LateList, &Component::LateUpdate, Component::kLateUpdateHook);
     ForEachSystem(&RuntimeSystem::EndFrame);
     ProcessDestroyQueue();
     ApplyPendingSceneLoad();
@@ -196,12 +215,17 @@ void Runtime::TearDownComponent(Component* c) {
     Deactivate(c);
     // Only components that woke get OnDestroy, as in the engines this mirrors.
     if (c->m_Awoken && c != c->m_GameObject->transform()) c->OnDestroy();
-    if (c->m_Registered) {
-        c->m_Registered = false;
+    // Its list entries go at the next compaction, before anything is freed
+    // (a search per component made a scene's end quadratic).
+    if (c->m_Lists) {
+        c->m_Lists = 0;
         m_LiveDirty = true;
-        *std::find(m_Live.begin(), m_Live.end(), c) = nullptr;
     }
-    std::erase(m_StartQueue, c);
+    // Out of the start queue at the next compaction too.
+    if (c->m_InStartQueue) {
+        c->m_InStartQueue = false;
+        m_StartQueueDirty = true;
+    }
 }
 
 void Runtime::DestroyNow(GameObject* object) {
@@ -215,6 +239,7 @@ void Runtime::DestroyNow(GameObject* object) {
         TearDownComponent(c);
     }
     object->transform()->DetachFromParent();
+    Transform::HierarchyChanged();  // a root has no parent to detach from, and its components go too
     // The components are freed with the object in CompactObjects, once the
     // whole batch has ended: a later OnDestroy of the batch (a parent's, or
     // another root's) may still reach them.
@@ -236,6 +261,7 @@ void Runtime::ProcessDestroyQueue() {
             if (it == go->m_Components.end()) continue;
             m_DeadComponents.push_back(std::move(*it));
             go->m_Components.erase(it);
+            Transform::HierarchyChanged();
         }
         std::vector<GameObject*> objs;
         objs.swap(m_DestroyObjects);
@@ -249,8 +275,16 @@ void Runtime::ProcessDestroyQueue() {
 
 void Runtime::CompactObjects() {
     if (m_LiveDirty) {
-        std::erase(m_Live, nullptr);
+        // Left out: hooks found empty (null) and components torn down (off every list).
+        auto off = [](std::uint8_t bit) { return [bit](const Component* c) { return !c || !(c->m_Lists & bit); }; };
+        std::erase_if(m_FixedList, off(Component::kFixedUpdateHook));
+        std::erase_if(m_UpdateList, off(Component::kUpdateHook));
+        std::erase_if(m_LateList, off(Component::kLateUpdateHook));
         m_LiveDirty = false;
+    }
+    if (m_StartQueueDirty) {
+        std::erase_if(m_StartQueue, [](const Component* c) { return !c->m_InStartQueue; });
+        m_StartQueueDirty = false;
     }
     if (m_ObjectsDirty) {
         std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return o->m_TornDown; });

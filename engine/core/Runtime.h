@@ -81,12 +81,18 @@ private:
     void TearDownComponent(Component* c);
     void CompactObjects();
     void RunFixedSteps();
+    void ListForUpdate(Component* c);
+    void RunHook(std::vector<Component*>& list, void (Component::*hook)(), std::uint8_t bit);
     void ForEachSystem(void (RuntimeSystem::*hook)());
 
     TimeState m_Time;
     RoutineScheduler m_Routines;
     std::vector<std::unique_ptr<GameObject>> m_Objects;
-    std::vector<Component*> m_Live;        // started components with per-frame hooks
+    // Started components by per-frame hook, in the order they started; a
+    // component leaves a list once its hook turns out to be the empty one.
+    std::vector<Component*> m_FixedList;
+    std::vector<Component*> m_UpdateList;
+    std::vector<Component*> m_LateList;
     std::vector<Component*> m_StartQueue;
     std::vector<GameObject*> m_DestroyObjects;
     std::vector<Component*> m_DestroyComponents;
@@ -94,6 +100,7 @@ private:
     std::vector<std::unique_ptr<RuntimeSystem>> m_Systems;
     bool m_ObjectsDirty = false;
     bool m_LiveDirty = false;
+    bool m_StartQueueDirty = false;
     bool m_QuitRequested = false;
 };
 

@@ -24,6 +24,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     m_Parent = parent;
     if (parent) parent->m_Children.push_back(this);
+    HierarchyChanged();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotationZ(worldRot);
@@ -39,6 +40,7 @@ void Transform::DetachFromParent() {
     if (!m_Parent) return;
     std::erase(m_Parent->m_Children, this);
     m_Parent = nullptr;
+    HierarchyChanged();
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -55,9 +57,12 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (!m_Parent) return;
     auto& sib = m_Parent->m_Children;
+    // The place the object already has: nothing changes, and no cache is dropped.
+    if (std::clamp(index, 0, static_cast<int>(sib.size()) - 1) == GetSiblingIndex()) return;
     std::erase(sib, this);
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {

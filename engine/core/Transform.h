@@ -27,6 +27,12 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;
 
+    // Counts every change to which objects are whose children, in what
+    // order, and which components an object holds, in any world; a cache of
+    // a subtree's components is good while this has not moved.
+    static std::uint64_t hierarchyVersion() { return s_HierarchyVersion; }
+    static void HierarchyChanged() { ++s_HierarchyVersion; }
+
     Vector3 localPosition() const { return m_LocalPosition; }
     void SetLocalPosition(Vector3 p) { m_LocalPosition = p; }
     float localRotationZ() const { return m_LocalRotationZ; }
@@ -53,6 +59,7 @@ private:
     friend class Runtime;
     void DetachFromParent();
 
+    static inline std::uint64_t s_HierarchyVersion = 0;
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
     Vector3 m_LocalPosition;

@@ -116,6 +116,7 @@ void ParticleSystem::OnRendererEnable() {
 void ParticleSystem::Play(bool withChildren) {
     auto play = [](ParticleSystem& ps) {
         if (ps.m_Playing && ps.m_Emitting) return;
+        ps.ResumeUpdate();
         ps.m_Playing = true;
         ps.m_Emitting = true;
         ps.m_Time = -ps.m_Settings.startDelay.Sample();
@@ -196,6 +197,7 @@ void ParticleSystem::SpawnOne(const Vector2& origin, float cosR, float sinR, flo
     if (s.randomDirection) dirDeg = RandRange(0, 360);
     const float speed = s.startSpeed.Sample();
     Vector2 vel{std::cos(dirDeg * Mathf::Deg2Rad) * speed, std::sin(dirDeg * Mathf::Deg2Rad) * speed};
+    if (m_Alive == 0) ResumeUpdate();
     Particle& p = m_Pool[m_Alive++];
     if (s.simulationSpace == ParticleSpace::World) {
         // Into world orientation and scale; local particles get both when drawn.
@@ -221,8 +223,11 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && m_Alive < static_cast<int>(m_Pool.size()); ++i) SpawnOne(o, c, sn, sc);
 }
 
+// Most of a scene's effects are idle at any moment: an idle one leaves the
+// frame loop until it plays or emits again.
 void ParticleSystem::Update() {
     Step(m_Settings.useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    if (!m_Playing && m_Alive == 0) PauseUpdate();
 }
 
 void ParticleSystem::Simulate(float seconds, bool withChildren) {

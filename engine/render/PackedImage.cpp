@@ -50,7 +50,7 @@ bool PackedImage::ReadSize(const std::filesystem::path& file, int maxSide, int& 
 }
 
 bool PackedImage::Read(const std::filesystem::path& file, int maxSide, int& width, int& height,
-                       std::vector<std::uint8_t>& pixels, std::string& error) {
+                       PixelBytes& pixels, std::string& error) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot be read";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/PixelBytes.h"
+
 namespace engine {
 
 // The art generator's fast page format: a 16-byte header ("LTX1", width,
@@ -18,7 +20,7 @@ struct PackedImage {
     // Fills width, height and pixels; false with `error` set on a missing,
     // truncated or corrupt file or a side above `maxSide`.
     static bool Read(const std::filesystem::path& file, int maxSide, int& width, int& height,
-                     std::vector<std::uint8_t>& pixels, std::string& error);
+                     PixelBytes& pixels, std::string& error);
     // The size in the header alone, with the same checks as Read.
     static bool ReadSize(const std::filesystem::path& file, int maxSide, int& width, int& height, std::string& error);
     // Writes `rgba` (width * height * 4 bytes) in this format.

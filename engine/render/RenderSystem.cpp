@@ -20,7 +20,8 @@ struct SortKey {
 
 struct State {
     std::vector<Camera*> cameras;
-    std::vector<Renderer*> renderers;
+    std::vector<Renderer*> renderers;  // in the order enabled; null where one left
+    size_t holes = 0;
     std::vector<Overlay*> overlays;
     // Scratch reused every frame so drawing allocates nothing once warm.
     std::vector<Camera*> cameraScratch;
@@ -35,7 +36,7 @@ State& S() {
 
 void SortedKeys(const Camera& camera, std::vector<SortKey>& keys) {
     keys.clear();
-    const auto& all = S().renderers;
+    const auto& all = RenderSystem::renderers();
     for (size_t i = 0; i < all.size(); ++i) {
         Renderer* r = all[i];
         if (!r->isActiveAndEnabled()) continue;
@@ -74,14 +75,34 @@ void RenderSystem::RegisterCamera(Camera* c) {
     if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
 }
 void RenderSystem::UnregisterCamera(Camera* c) { std::erase(S().cameras, c); }
+// A scene's start and end register and leave thousands: each in constant
+// time, the list closed up when next read.
 void RenderSystem::RegisterRenderer(Renderer* r) {
+    if (r->m_RenderSlot >= 0) return;
+    // Closed up here too when mostly holes: a run that never draws never reads it.
+    if (S().holes > 64 && S().holes * 2 > S().renderers.size()) renderers();
     auto& v = S().renderers;
-    if (std::find(v.begin(), v.end(), r) == v.end()) v.push_back(r);
+    r->m_RenderSlot = static_cast<int>(v.size());
+    v.push_back(r);
 }
-void RenderSystem::UnregisterRenderer(Renderer* r) { std::erase(S().renderers, r); }
+void RenderSystem::UnregisterRenderer(Renderer* r) {
+    if (r->m_RenderSlot < 0) return;
+    State& s = S();
+    s.renderers[static_cast<size_t>(r->m_RenderSlot)] = nullptr;
+    r->m_RenderSlot = -1;
+    ++s.holes;
+}
 
 const std::vector<Camera*>& RenderSystem::cameras() { return S().cameras; }
-const std::vector<Renderer*>& RenderSystem::renderers() { return S().renderers; }
+const std::vector<Renderer*>& RenderSystem::renderers() {
+    State& s = S();
+    if (s.holes) {
+        std::erase(s.renderers, nullptr);
+        for (size_t i = 0; i < s.renderers.size(); ++i) s.renderers[i]->m_RenderSlot = static_cast<int>(i);
+        s.holes = 0;
+    }
+    return s.renderers;
+}
 const std::vector<Overlay*>& RenderSystem::overlays() { return S().overlays; }
 
 void RenderSystem::CollectDrawOrder(const Camera& camera, std::vector<Renderer*>& out) {

@@ -63,6 +63,8 @@ protected:
     virtual void OnRendererDisable() {}
 
 private:
+    friend class RenderSystem;
+    int m_RenderSlot = -1;   // its place in the render system's list while registered
     int m_SortingLayer = 1;  // SortingLayer::Default
     int m_SortingOrder = 0;
     int m_Layer = 0;

@@ -38,7 +38,7 @@ TexturePtr Texture::FromRGBA(int width, int height, const std::uint8_t* rgba, st
 namespace {
 
 // Any format SDL_image reads, as straight-alpha RGBA rows.
-bool DecodeWithSdl(const std::filesystem::path& path, int& w, int& h, std::vector<std::uint8_t>& px,
+bool DecodeWithSdl(const std::filesystem::path& path, int& w, int& h, PixelBytes& px,
                    std::string& error) {
     SDL_Surface* loaded = IMG_Load(path.string().c_str());
     if (!loaded) {
@@ -69,7 +69,7 @@ bool DecodeWithSdl(const std::filesystem::path& path, int& w, int& h, std::vecto
     return true;
 }
 
-bool DecodeFile(const std::filesystem::path& path, int& w, int& h, std::vector<std::uint8_t>& px,
+bool DecodeFile(const std::filesystem::path& path, int& w, int& h, PixelBytes& px,
                 std::string& error) {
     if (path.extension() == PackedImage::kExtension) return PackedImage::Read(path, kMaxSide, w, h, px, error);
     return DecodeWithSdl(path, w, h, px, error);
@@ -78,7 +78,7 @@ bool DecodeFile(const std::filesystem::path& path, int& w, int& h, std::vector<s
 }  // namespace
 
 TexturePtr Texture::Load(const std::filesystem::path& path) {
-    std::vector<std::uint8_t> px;
+    PixelBytes px;
     int w = 0, h = 0;
     std::string error;
     if (!DecodeFile(path, w, h, px, error)) {
@@ -115,7 +115,7 @@ TexturePtr Texture::FromPackedFile(std::filesystem::path file) {
 bool Texture::Decode() const {
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;
-    std::vector<std::uint8_t> px;
+    PixelBytes px;
     int w = 0, h = 0;
     std::string error;
     bool decoded = false;
@@ -153,9 +153,9 @@ bool Texture::EnsureResident() const {
 void Texture::ReleasePixels() {
     if (m_File.empty()) return;
     ReleaseNative();
-    std::vector<std::uint8_t>().swap(m_Pixels);
+    PixelBytes().swap(m_Pixels);
     for (int i = 1; i < kMaxLevels; ++i) {
-        std::vector<std::uint8_t>().swap(m_Levels[i].pixels);
+        PixelBytes().swap(m_Levels[i].pixels);
         m_Levels[i].w = m_Levels[i].h = 0;
     }
 }
@@ -169,7 +169,7 @@ void Texture::DropUploadedPixels() const {
     if (m_File.empty() || m_Pixels.empty() || !full.native || full.dirty ||
         full.generation != RenderDevice::generation())
         return;
-    std::vector<std::uint8_t>().swap(m_Pixels);
+    PixelBytes().swap(m_Pixels);
 }
 
 void Texture::MarkUsedByActiveScene() const { m_LastSceneUse = SceneManager::GetActiveScene().handle; }

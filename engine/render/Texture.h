@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/PixelBytes.h"
+
 namespace engine {
 
 class Texture;
@@ -95,7 +97,7 @@ private:
     void BuildLevel(int level) const;
 
     struct Level {
-        std::vector<std::uint8_t> pixels;  // empty for level 0 (m_Pixels) or not built yet
+        PixelBytes pixels;  // empty for level 0 (m_Pixels) or not built yet
         int w = 0, h = 0;
         void* native = nullptr;
         unsigned generation = 0;
@@ -105,7 +107,7 @@ private:
 
     int m_Width = 0, m_Height = 0;
     std::string m_Name;
-    mutable std::vector<std::uint8_t> m_Pixels;
+    mutable PixelBytes m_Pixels;
     std::filesystem::path m_File;
     mutable std::string m_Error;
     mutable bool m_Failed = false;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasTree.h"
 #include "engine/ui/Effects.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -17,51 +19,6 @@ namespace {
 std::vector<Canvas*>& Registry() {
     static std::vector<Canvas*> list;
     return list;
-}
-
-Rect Intersect(Rect a, Rect b) {
-    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
-    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
-struct VisitState {
-    float alpha;
-    bool interactable;
-    bool blocks;
-    int clip;
-};
-
-void Visit(const Transform* t, VisitState s, bool root, std::vector<GraphicEntry>& out, std::vector<Rect>& clips) {
-    GameObject* go = t->gameObject();
-    if (go->IsDestroyed() || !go->activeSelf()) return;
-    Graphic* graphic = nullptr;
-    Mask* mask = nullptr;
-    for (const auto& c : go->components()) {
-        Component* comp = c.get();
-        if (comp->IsDestroyed()) continue;
-        if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) {
-            if (!cg->enabled()) continue;
-            if (cg->ignoreParentGroups) s = {cg->alpha, cg->interactable, cg->blocksRaycasts, s.clip};
-            else s = {s.alpha * cg->alpha, s.interactable && cg->interactable, s.blocks && cg->blocksRaycasts, s.clip};
-        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
-            if (!graphic && g->enabled()) graphic = g;
-        } else if (auto* m = dynamic_cast<Mask*>(comp)) {
-            if (m->enabled()) mask = m;
-        } else if (!root) {
-            if (auto* nested = dynamic_cast<Canvas*>(comp); nested && !nested->enabled()) return;
-        }
-    }
-    if (graphic) out.push_back({graphic, s.alpha, s.interactable, s.blocks, !(mask && !mask->showMaskGraphic), s.clip});
-    if (mask) {
-        if (auto* rt = dynamic_cast<const RectTransform*>(t)) {
-            Rect r = rt->ScreenRect();
-            if (s.clip >= 0) r = Intersect(clips[static_cast<size_t>(s.clip)], r);
-            clips.push_back(r);
-            s.clip = static_cast<int>(clips.size()) - 1;
-        }
-    }
-    for (const Transform* child : t->children()) Visit(child, s, false, out, clips);
 }
 }  // namespace
 
@@ -126,7 +83,16 @@ void Canvas::CollectGraphics(std::vector<GraphicEntry>& out, std::vector<Rect>& 
     out.clear();
     clips.clear();
     if (!gameObject()->activeInHierarchy()) return;
-    Visit(transform(), {1, true, true, -1}, true, out, clips);
+    if (!m_Tree) m_Tree = std::make_unique<CanvasTree>();
+    m_Tree->Collect(*transform(), out, clips);
+}
+
+GraphicRaycaster* Canvas::raycaster() const {
+    if (m_RaycasterVersion != Transform::hierarchyVersion()) {
+        m_Raycaster = gameObject()->GetComponent<GraphicRaycaster>();
+        m_RaycasterVersion = Transform::hierarchyVersion();
+    }
+    return m_Raycaster && !m_Raycaster->IsDestroyed() ? m_Raycaster : nullptr;
 }
 
 const std::vector<Canvas*>& Canvas::ActiveCanvases() { return Registry(); }

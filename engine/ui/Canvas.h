@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@ class RenderContext;
 
 namespace engine::ui {
 
+class CanvasTree;
 class Graphic;
+class GraphicRaycaster;
 class Selectable;
 
 // A graphic as the canvas meets it in draw order, with the state its
@@ -66,6 +69,9 @@ public:
     // disabled nested canvases. Clip rectangles are screen boxes.
     void CollectGraphics(std::vector<GraphicEntry>& out, std::vector<Rect>& clips) const;
 
+    // The raycaster on the canvas's object, if any (enabled or not).
+    GraphicRaycaster* raycaster() const;
+
     // Draws the layer into the context (the render overlay calls it).
     void Render(RenderContext& ctx);
 
@@ -87,6 +93,9 @@ private:
     // Scratch reused every frame so drawing allocates nothing.
     std::vector<GraphicEntry> m_Entries;
     std::vector<Rect> m_Clips;
+    mutable std::unique_ptr<CanvasTree> m_Tree;
+    mutable GraphicRaycaster* m_Raycaster = nullptr;
+    mutable std::uint64_t m_RaycasterVersion = ~std::uint64_t{0};
 };
 
 // Scales a canvas with the screen: 1 canvas unit = scale pixels.

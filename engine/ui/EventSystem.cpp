@@ -72,7 +72,7 @@ void UISystem::SortCanvases() {
     m_Sorted.clear();
     for (Canvas* c : Canvas::ActiveCanvases()) {
         if (!c->isActiveAndEnabled()) continue;
-        auto* ray = c->gameObject()->GetComponent<GraphicRaycaster>();
+        const GraphicRaycaster* ray = c->raycaster();
         if (!ray || !ray->enabled()) continue;
         m_Sorted.push_back(c);
     }

@@ -28,15 +28,26 @@ void Selectable::Update() {
 
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
-    for (Transform* t = transform(); t; t = t->parent()) {
-        bool stop = false;
-        for (const auto& c : t->gameObject()->components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
-            if (!g || !g->enabled() || g->IsDestroyed()) continue;
-            if (!g->interactable) return false;
-            if (g->ignoreParentGroups) stop = true;
+    if (m_GroupsVersion != Transform::hierarchyVersion()) {
+        m_GroupsAbove.clear();
+        std::uint32_t level = 0;
+        for (Transform* t = transform(); t; t = t->parent(), ++level)
+            for (const auto& c : t->gameObject()->components())
+                if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) m_GroupsAbove.push_back({g, level});
+        m_GroupsVersion = Transform::hierarchyVersion();
+    }
+    // A group that ignores its parents' ends the walk after its own object.
+    bool stop = false;
+    std::uint32_t level = 0;
+    for (const GroupAbove& above : m_GroupsAbove) {
+        if (above.level != level) {
+            if (stop) break;
+            level = above.level;
         }
-        if (stop) break;
+        const CanvasGroup* g = above.group;
+        if (!g->enabled() || g->IsDestroyed()) continue;
+        if (!g->interactable) return false;
+        if (g->ignoreParentGroups) stop = true;
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -11,6 +12,7 @@ struct Sprite;
 
 namespace engine::ui {
 
+class CanvasGroup;
 class Graphic;
 class Image;
 
@@ -73,6 +75,14 @@ private:
     SelectionState m_State = SelectionState::Normal;
     const Sprite* m_NormalSprite = nullptr;
     bool m_Applied = false;
+    // The canvas groups on the way up, nearest object first, with the
+    // object's distance; found again when the hierarchy changed.
+    struct GroupAbove {
+        const CanvasGroup* group;
+        std::uint32_t level;
+    };
+    mutable std::vector<GroupAbove> m_GroupsAbove;
+    mutable std::uint64_t m_GroupsVersion = ~std::uint64_t{0};
 };
 
 // Raises onClick when pressed and released over it while interactable.

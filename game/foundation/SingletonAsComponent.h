@@ -7,7 +7,9 @@
 #include "game/foundation/TypeName.h"
 
 // Base of the managers that must exist exactly once. The instance is found
-// or made on first use and survives scene loads when made here.
+// or made on first use and survives scene loads when made here. Every
+// instance counts itself while it exists, so asking for one that does not
+// exist (a board built without its fight) costs no search of the scene.
 template <class T>
 class SingletonAsComponent : public engine::Component {
 public:
@@ -17,6 +19,7 @@ public:
     // makes one.
     static T* TryInstance() {
         if (IsAlive()) return _instance;
+        if (_existing == 0) return nullptr;
         std::vector<T*> found = engine::FindObjectsOfType<T>(true);
         if (found.size() != 1) return nullptr;
         Cache(found.front());
@@ -26,7 +29,8 @@ public:
     static T* GetInstance() {
         if (_instance && _instance->_alive) return _instance;
         Cache(nullptr);
-        std::vector<T*> found = engine::FindObjectsOfType<T>(true);
+        std::vector<T*> found;
+        if (_existing > 0) found = engine::FindObjectsOfType<T>(true);
         if (found.size() == 1) {
             Cache(found.front());
             return _instance;
@@ -48,10 +52,11 @@ public:
     }
 
 protected:
-    SingletonAsComponent() : _alive(true) {}
+    SingletonAsComponent() : _alive(true) { ++_existing; }
     // A component that never woke gets no OnDestroy, but may have been found
     // and cached while inactive.
     ~SingletonAsComponent() override {
+        --_existing;
         if (_cachedBase == this) Cache(nullptr);
     }
 
@@ -72,4 +77,6 @@ private:
     // The cached instance as its base, so the destructor can compare without
     // casting down to a type whose part is already gone.
     static inline const SingletonAsComponent* _cachedBase = nullptr;
+    // Instances made and not yet destroyed, found or not.
+    static inline int _existing = 0;
 };

@@ -3,10 +3,15 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/Texture.h"
 #include "game/store/StoreUi.h"
 
 namespace RankingArt {
+namespace {
+constexpr const char* kDefaultPictureFile = "ranking/default_picture.ltx";
+}  // namespace
 
 const engine::Sprite* Sprite(std::string_view name) {
     if (name.empty()) return nullptr;
@@ -18,26 +23,11 @@ const engine::Sprite* Sprite(std::string_view name) {
 
 std::shared_ptr<engine::Texture> DefaultPicture() {
     static std::shared_ptr<engine::Texture> picture = [] {
-        const engine::Sprite* s = Sprite("ranking_default_picture");
-        if (s && s->texture && s->rect.w > 0 && s->rect.h > 0 && s->rect.x + s->rect.w <= s->texture->width() &&
-            s->rect.y + s->rect.h <= s->texture->height()) {
-            // The whole campaign page is decoded for this one picture; a scene
-            // that does not draw the page gets its memory back at once.
-            const bool wasResident = s->texture->resident();
-            std::vector<std::uint8_t> px(static_cast<size_t>(s->rect.w) * static_cast<size_t>(s->rect.h) * 4);
-            // A page that cannot be decoded (reported) leaves the drawn disc.
-            if (const std::uint8_t* src = s->texture->pixels()) {
-                for (int y = 0; y < s->rect.h; ++y)
-                    std::copy_n(src + (static_cast<size_t>(s->rect.y + y) * static_cast<size_t>(s->texture->width()) +
-                                       static_cast<size_t>(s->rect.x)) * 4,
-                                static_cast<size_t>(s->rect.w) * 4, px.data() + static_cast<size_t>(y) * static_cast<size_t>(s->rect.w) * 4);
-                if (wasResident)
-                    s->texture->DropUploadedPixels();
-                else
-                    s->texture->ReleasePixels();
-                return engine::Texture::FromRGBA(s->rect.w, s->rect.h, px.data(), "ranking_default_picture");
-            }
-        }
+        // Its own 128 x 128 file (the campaign page holds it too, and a match
+        // would decode all of that for it).
+        if (engine::Assets::Exists(kDefaultPictureFile))
+            if (engine::TexturePtr t = engine::Texture::Load(engine::Assets::Path(kDefaultPictureFile))) return t;
+        // Missing or unreadable art leaves a drawn disc.
         constexpr int n = 64;
         std::vector<std::uint8_t> px(n * n * 4, 0);
         for (int y = 0; y < n; ++y)

@@ -223,9 +223,7 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
         const int world = std::clamp(selector ? selector->m_CampaignID : 0, 0, 4);
         const bool spanish = LanguageManager::IsAlive() &&
                              LanguageManager::Instance()->SelectedLang == LanguageManager::Lang::Español;
-        // The ranking's default picture is cut once per process from the
-        // campaign page, decoded for it alone: before this scene's pages, so
-        // the two do not sit in memory together.
+        // The ranking's default picture, read once per process.
         RankingArt::DefaultPicture();
         gr->RequirePages({"board", "hud", "ui", "fx", "places"}, world, true, spanish ? "spa" : "eng");
     }

@@ -164,5 +164,89 @@ TEST_F(EngineTest, DeactivatedMidFrameMissesTheRestOfTheFrame) {
     EXPECT_EQ(b->lateUpdates, 1);
 }
 
+// Components with only some per-frame hooks: each hook still runs in start
+// order once the others' empty hooks are left out, and destroying one that
+// left some lists removes it from the rest.
+class OnlyLate : public Component {
+public:
+    void LateUpdate() override { Calls().push_back(name() + ".LateUpdate"); }
+};
+class OnlyUpdate : public Component {
+public:
+    void Update() override { Calls().push_back(name() + ".Update"); }
+};
+
+TEST_F(EngineTest, ComponentsWithSomeHooksKeepTheirOrder) {
+    GameObject::Create("L1")->AddComponent<OnlyLate>();
+    GameObject* u1 = GameObject::Create("U1");
+    u1->AddComponent<OnlyUpdate>();
+    Probe* p = Make("P");
+    p->logFrames = true;
+    GameObject::Create("L2")->AddComponent<OnlyLate>();
+    rt.Frame(0.02f);
+    for (int frame = 0; frame < 3; ++frame) {
+        TakeCalls();
+        rt.Frame(0.02f);
+        EXPECT_EQ(TakeCalls(), (Strings{"P.FixedUpdate", "U1.Update", "P.Update", "L1.LateUpdate", "P.LateUpdate",
+                                        "L2.LateUpdate"}))
+            << "frame " << frame;
+    }
+    engine::Destroy(u1);
+    p->onUpdate = [](Probe&) { GameObject::Create("U2")->AddComponent<OnlyUpdate>(); };
+    rt.Frame(0.02f);
+    p->onUpdate = nullptr;
+    TakeCalls();
+    rt.Frame(0.02f);
+    EXPECT_EQ(TakeCalls(), (Strings{"P.FixedUpdate", "P.Update", "U2.Update", "L1.LateUpdate", "P.LateUpdate",
+                                    "L2.LateUpdate"}));
+}
+
+// A component whose Update is sometimes no work pauses it; resumed from a
+// hook of the pass under way it still updates in that pass, and resumed or
+// paused while disabled it follows once enabled.
+class Napper : public Component {
+public:
+    void Update() override {
+        Calls().push_back(name() + ".Update");
+        if (napping) PauseUpdate();
+    }
+    void Wake() { ResumeUpdate(); }
+    bool napping = true;
+};
+
+TEST_F(EngineTest, APausedUpdateResumesInThePassUnderWay) {
+    Probe* before = Make("B");
+    before->logFrames = true;
+    Napper* n = GameObject::Create("N")->AddComponent<Napper>();
+    Probe* after = Make("A");
+    after->logFrames = true;
+    // One frame's Update and LateUpdate calls.
+    auto frame = [this] {
+        TakeCalls();
+        rt.Frame(0.005f);
+        Strings calls = TakeCalls();
+        std::erase_if(calls, [](const std::string& c) { return c.ends_with(".FixedUpdate"); });
+        return calls;
+    };
+    frame();
+    EXPECT_EQ(frame(), (Strings{"B.Update", "A.Update", "B.LateUpdate", "A.LateUpdate"}));
+
+    after->onUpdate = [n](Probe&) { n->Wake(); };
+    EXPECT_EQ(frame(), (Strings{"B.Update", "A.Update", "N.Update", "B.LateUpdate", "A.LateUpdate"}));
+    after->onUpdate = nullptr;
+    n->napping = false;
+    n->Wake();  // already asleep again: back on the list once
+    n->Wake();
+    EXPECT_EQ(frame(), (Strings{"B.Update", "A.Update", "N.Update", "B.LateUpdate", "A.LateUpdate"}));
+
+    n->SetEnabled(false);
+    EXPECT_EQ(frame(), (Strings{"B.Update", "A.Update", "B.LateUpdate", "A.LateUpdate"}));
+    n->SetEnabled(true);
+    EXPECT_EQ(frame(), (Strings{"B.Update", "A.Update", "N.Update", "B.LateUpdate", "A.LateUpdate"}));
+    engine::Destroy(n->gameObject());  // updates to the end of this frame
+    frame();
+    EXPECT_EQ(frame(), (Strings{"B.Update", "A.Update", "B.LateUpdate", "A.LateUpdate"}));
+}
+
 }  // namespace
 }  // namespace engine_test

@@ -41,6 +41,22 @@ TEST(SingletonAsComponentTest, TryInstanceNeverMakesOne) {
     EXPECT_EQ(Solo::TryInstance(), nullptr);
 }
 
+// A miss is not remembered: an instance added straight to an object later
+// (as scenes build their managers) is found, and two are no instance.
+TEST(SingletonAsComponentTest, AnInstanceAddedAfterAMissIsFound) {
+    engine::Runtime rt;
+    EXPECT_EQ(Solo::TryInstance(), nullptr);
+    Solo* added = engine::GameObject::Create("manager")->AddComponent<Solo>();
+    EXPECT_EQ(Solo::TryInstance(), added);
+
+    engine::Destroy(added->gameObject());
+    rt.Frame(1.0f / 60);
+    EXPECT_EQ(Solo::TryInstance(), nullptr);
+    engine::GameObject::Create("a")->AddComponent<Solo>();
+    engine::GameObject::Create("b")->AddComponent<Solo>();
+    EXPECT_EQ(Solo::TryInstance(), nullptr);
+}
+
 // A click sound with no audio set up stays silent rather than making a
 // manager that would then outlive every scene.
 TEST(SingletonAsComponentTest, ACallerThatCopesWithNoManagerMakesNone) {

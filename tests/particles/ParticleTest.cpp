@@ -111,6 +111,27 @@ TEST_F(Particles, LifetimeEndsParticlesAndTheSystemStops) {
     EXPECT_TRUE(ps->isStopped());
 }
 
+// A system that ran out leaves the frame loop; Play or a bare Emit brings it
+// back, and its particles age from that frame on.
+TEST_F(Particles, AnIdleSystemWakesOnPlayAndOnEmit) {
+    ParticleSystem* ps = Make(Burst(6, 0.3f));
+    Run(0.5f);
+    ASSERT_FALSE(ps->IsAlive());
+    ps->Play();
+    Run(0.1f);
+    EXPECT_EQ(ps->particleCount(), 6);
+    Run(0.4f);
+    EXPECT_EQ(ps->particleCount(), 0);
+
+    ps->Emit(3);
+    EXPECT_EQ(ps->particleCount(), 3);
+    EXPECT_FALSE(ps->isPlaying());
+    Run(0.2f);
+    EXPECT_EQ(ps->particleCount(), 3);
+    Run(0.2f);
+    EXPECT_EQ(ps->particleCount(), 0);  // aged out: the system was stepped while not playing
+}
+
 TEST_F(Particles, PlayOnAwakeOffWaitsForPlay) {
     ParticleSettings s = Burst(4);
     s.playOnAwake = false;

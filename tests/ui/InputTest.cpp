@@ -107,6 +107,40 @@ TEST_F(HitTest, RaycasterAndCanvasFlagsAndSortOrder) {
     EXPECT_EQ(Top(), a);
 }
 
+// A canvas and a selectable keep what they found in the hierarchy until it
+// changes: every change after a first look is seen at the next.
+TEST_F(HitTest, WhatWasFoundFollowsEveryChangeOfTheHierarchy) {
+    Stack s = Make();
+    auto* other = MakeCanvas("Other", 5);
+    Frame();
+    ASSERT_EQ(Top(), s.above);
+    s.above->transform()->SetParent(other->transform(), false);  // into a canvas drawn on top
+    EXPECT_EQ(Top(), s.above);
+    s.above->transform()->SetParent(s.below->transform(), false);
+    EXPECT_EQ(Top(), s.above);
+    engine::ui::Canvas* nested = s.below->gameObject()->AddComponent<engine::ui::Canvas>();
+    nested->SetEnabled(false);  // a disabled canvas inside hides its subtree
+    EXPECT_EQ(Top(), nullptr);
+    engine::Destroy(nested);
+    Frame();
+    EXPECT_EQ(Top(), s.above);
+    engine::Destroy(s.above->gameObject());
+    Frame();
+    EXPECT_EQ(Top(), s.below);
+
+    Button* b = AddButton(s.canvas->transform(), "B", {}, {10, 10});
+    EXPECT_TRUE(b->IsInteractable());
+    auto* holder = CreateUIObject("Holder", s.canvas->transform());
+    holder->AddComponent<CanvasGroup>()->interactable = false;
+    b->transform()->SetParent(holder->transform(), false);
+    EXPECT_FALSE(b->IsInteractable());
+    b->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    EXPECT_TRUE(b->IsInteractable());
+    b->transform()->SetParent(s.canvas->transform(), false);
+    b->gameObject()->GetComponent<CanvasGroup>()->interactable = false;
+    EXPECT_FALSE(b->IsInteractable());
+}
+
 TEST_F(HitTest, MaskClipsChildrenHits) {
     auto* c = MakeCanvas();
     Image* maskImg = AddImage(c->transform(), "Mask", {}, {100, 100});

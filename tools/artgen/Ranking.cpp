@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "tools/artgen/ArtNames.h"
+#include "tools/artgen/Atlas.h"
 #include "tools/artgen/Canvas.h"
+#include "tools/artgen/PackedPage.h"
 #include "tools/artgen/Sprites.h"
 
 namespace artgen {
@@ -112,6 +114,23 @@ void AddRankingSprites(AtlasDef& atlas) {
         MaskedHead(cr, w, Hex(0xb9a6e0));
         cairo_restore(cr);
     }));
+}
+
+bool WriteRankingDefaultPicture(const std::vector<AtlasDef>& atlases, const std::filesystem::path& root,
+                                std::string& error) {
+    for (const AtlasDef& a : atlases)
+        for (const SpriteDef& s : a.sprites)
+            if (a.global && s.name == "ranking_default_picture" && s.image) {
+                std::error_code ec;
+                std::filesystem::create_directories(root / "ranking", ec);
+                if (ec) {
+                    error = "cannot create " + (root / "ranking").string() + ": " + ec.message();
+                    return false;
+                }
+                return WritePackedPage(s.image, root / "ranking" / "default_picture.ltx", error);
+            }
+    error = "ranking_default_picture was not drawn";
+    return false;
 }
 
 }  // namespace artgen

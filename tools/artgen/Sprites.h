@@ -30,6 +30,11 @@ void AddUiSprites(AtlasDef& ui);
 void AddLoginSprites(AtlasDef& login);
 void AddCampaignSprites(AtlasDef& campaign);
 void AddRankingSprites(AtlasDef& atlas);  // into the campaign atlas
+// The default profile picture (rendered in the campaign atlas) alone as a
+// packed page, <root>/ranking/default_picture.ltx: the match screen's
+// ranking needs it and nothing else of the campaign page.
+bool WriteRankingDefaultPicture(const std::vector<AtlasDef>& atlases, const std::filesystem::path& root,
+                                std::string& error);
 void AddCampaignMapSprites(AtlasDef& map);
 // The campaign map's full-screen world backgrounds, packed pages
 // <root>/backgrounds/campaign_bg_<w>.ltx, and PNG copies under

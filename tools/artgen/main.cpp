@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
                 status = 1;
             }
         if (status == 0 && !(WriteIcon(root, error) && WriteCampaignBackgrounds(root, error, pngDir) &&
-                             WriteTables(root, error) && WriteIndex(root, atlases, error))) {
+                             WriteRankingDefaultPicture(atlases, root, error) && WriteTables(root, error) && WriteIndex(root, atlases, error))) {
             std::fprintf(stderr, "artgen: %s\n", error.c_str());
             status = 1;
         }
