@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
         std::cout << "Lucha Link 0.1\n";
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's loop outlives main(), and main's stack with it.
+    return (new app::Application(std::move(parsed.options)))->Run();
+#else
     app::Application application(std::move(parsed.options));
     return application.Run();
+#endif
 }
