@@ -11,6 +11,13 @@ set(_p ${LUCHA_WEB_PREFIX})
 # code catches exceptions (JSON, routines), so they are turned on.
 target_compile_options(lucha_options INTERFACE -pthread -fexceptions)
 target_link_options(lucha_options INTERFACE -pthread -fexceptions)
+# Quiet: EM_ASM's $0 arguments (pedantic calls them identifiers), clang 14's
+# note on the experimental coroutines web/include/coroutine stands on,
+# GCC-only pragmas in shared code, and memory growth with threads (needed: a
+# match's peak is not known up front).
+target_compile_options(lucha_options INTERFACE -Wno-dollar-in-identifier-extension -Wno-gnu-zero-variadic-macro-arguments
+  -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
+target_link_options(lucha_options INTERFACE -Wno-pthreads-mem-growth)
 # Headers Emscripten's sysroot lacks (<coroutine>, OpenAL Soft's alext.h).
 target_include_directories(lucha_options SYSTEM INTERFACE ${PROJECT_SOURCE_DIR}/web/include)
 

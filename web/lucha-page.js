@@ -161,9 +161,15 @@
   };
 
   // --- Start ----------------------------------------------------------------
-  function start(bundle) {
+  function start(bundle, wasm) {
     window.Module = {
       canvas,
+      // Compiled while the bundle downloaded.
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm),
+          (e) => fail('The game\'s program could not start: ' + e.message + '. Reload the page.'));
+        return {};
+      },
       arguments: ['--data-dir', '/data'],
       getPreloadedPackage: () => bundle,
       preRun: [mountData],
@@ -186,6 +192,8 @@
   async function loadBundle() {
     notice.textContent = 'Loading…';
     notice.style.display = 'block';
+    const wasm = WebAssembly.compileStreaming(fetch('lucha-link.wasm'));
+    wasm.catch(() => {});
     let info;
     try {
       info = await (await fetch('build.json', { cache: 'no-cache' })).json();
@@ -205,7 +213,13 @@
     if (bytes.byteLength !== info.bundle.size || digest !== info.bundle.sha256) {
       return fail('The game\'s pictures and sounds (' + info.bundle.file + ') are damaged (they do not match this version). Reload the page; if it stays, the site needs rebuilding.');
     }
-    start(bytes);
+    let module;
+    try {
+      module = await wasm;
+    } catch (e) {
+      return fail('The game\'s program (lucha-link.wasm) could not be loaded or is damaged: ' + e.message + '. Reload the page; if it stays, the site needs rebuilding.');
+    }
+    start(bytes, module);
   }
 
   // One tab at a time: a second one would write the same saves.

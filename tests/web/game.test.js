@@ -39,13 +39,28 @@ function findChain(board) {
   return null;
 }
 
+// Taps an input field until the page's hidden text input has the focus (the
+// phone keyboard's cue), then types as a keyboard would.
+async function typeInto(g, page, field, text) {
+  for (let attempt = 0; attempt < 10; attempt++) {
+    await g.tap(field);
+    for (let i = 0; i < 10; i++) {
+      await sleep(100);
+      if (await page.evaluate(() => document.activeElement && document.activeElement.id === 'lucha-text')) {
+        await page.keyboard.type(text, { delay: 40 });
+        await sleep(400);
+        return;
+      }
+    }
+  }
+  throw new Error('tapping ' + field + ' never focused the text input');
+}
+
 async function firstStart(g, page) {
   step('first start: age and name by taps and typing');
   let st = await g.waitFor('the age question', (s) => s.accounts && s.accounts.fields && s.accounts.fields.age, 60);
-  await g.tap(st.accounts.fields.age);
-  await sleep(300);
-  await page.keyboard.type('30');
-  await sleep(300);
+  await sleep(1500);  // the card's fade-in holds presses back
+  await typeInto(g, page, st.accounts.fields.age, '30');
   st = await g.state();
   await g.tap(st.accounts.paths.ageConfirm);
   for (let i = 0; i < 200; i++) {
@@ -54,10 +69,8 @@ async function firstStart(g, page) {
     const a = st.accounts || {}, paths = a.paths || {}, fields = a.fields || {};
     if (paths.locationNo) await g.tap(paths.locationNo);
     else if (fields.name && paths.nameConfirm) {
-      await g.tap(fields.name);
-      await sleep(300);
-      await page.keyboard.type('Ana');
-      await sleep(300);
+      await sleep(800);
+      await typeInto(g, page, fields.name, 'Ana');
       await g.tap(paths.nameConfirm);
     }
     await sleep(300);
@@ -68,7 +81,7 @@ async function firstStart(g, page) {
 async function swipe(g, rect, fromFraction, toFraction) {
   const y = rect[1] + rect[3] / 2;
   const x = (f) => rect[0] + f * rect[2];
-  await g.drag([[x(fromFraction), y], [x((fromFraction + toFraction) / 2), y], [x(toFraction), y]], 120);
+  await g.drag([[x(fromFraction), y], [x((fromFraction + toFraction) / 2), y], [x(toFraction), y]], 200);
 }
 
 async function titleAndMap(g) {
@@ -81,11 +94,12 @@ async function titleAndMap(g) {
   await g.tap(st.title.paths.play);
 
   step('map: a swipe to the next world and back, then play');
-  st = await g.waitFor('the map', (s) => s.scene === 'CampaignScreen' && s.campaign && s.campaign.paths.play && !(s.flow.dimmer && s.flow.dimmer.fadingIn), 30);
+  st = await g.waitFor('the map', (s) => s.scene === 'CampaignScreen' && s.campaign && s.campaign.paths.play && !(s.flow.dimmer && (s.flow.dimmer.fadingIn || s.flow.dimmer.blocksInput)), 30);
+  await sleep(1000);
   const first = st.campaign.selectedWorld;
-  await swipe(g, st.campaign.slider.rect, 0.75, 0.25);
+  await swipe(g, st.campaign.slider.rect, 0.74, 0.46);
   st = await g.waitFor('the next world', (s) => s.campaign.slider.state === 'resting' && s.campaign.selectedWorld === first + 1, 10);
-  await swipe(g, st.campaign.slider.rect, 0.25, 0.75);
+  await swipe(g, st.campaign.slider.rect, 0.46, 0.74);
   st = await g.waitFor('the first world again', (s) => s.campaign.slider.state === 'resting' && s.campaign.selectedWorld === first && s.campaign.paths.play, 10);
   await g.tap(st.campaign.paths.play);
 }
@@ -94,7 +108,7 @@ async function winRound(g, page) {
   step('match: chains drawn by touch until a round is won');
   let st = await g.waitFor('the match', (s) => s.scene === 'Gameplay' && s.board && s.board.initialized && s.fight, 40);
   const startRound = st.fight.round;
-  let shotTaken = false;
+  let shotTaken = false, drawn = 0;
   const end = Date.now() + 240000;
   while (Date.now() < end) {
     st = await g.state();
@@ -111,7 +125,9 @@ async function winRound(g, page) {
     const chain = findChain(st.board);
     if (!chain) { await sleep(200); continue; }
     await g.drag(chain.map((c) => c.screen), 90);
-    if (shot && !shotTaken) {
+    drawn += 1;
+    // The README's picture: a match under way, no panel over it.
+    if (shot && !shotTaken && drawn >= 3 && !(await g.state()).board.paused) {
       await sleep(400);
       await page.screenshot({ path: shot, clip: { x: 0, y: 0, width: 390, height: 844, scale: 1 / 3 } });
       shotTaken = true;
@@ -123,11 +139,18 @@ async function winRound(g, page) {
 
 async function openRanking(g) {
   step('ranking: opened from the pause menu');
-  let st = await g.waitFor('the next round to take input', (s) => s.board && s.board.inputActive && s.board.settled && !s.board.paused, 60);
-  await g.tap('HUD/PauseButton');
-  st = await g.waitFor('the pause menu', (s) => s.hud && s.hud.paths && s.hud.paths.ranking, 10);
-  await g.tap(st.hud.paths.ranking);
-  await g.waitFor('the ranking open', (s) => s.ranking && s.ranking.open, 10);
+  const end = Date.now() + 60000;
+  while (Date.now() < end) {
+    const st = await g.state();
+    if (st.ranking && st.ranking.open) return;
+    const paths = (st.hud && st.hud.paths) || {};
+    if (st.ads && st.ads.overlay && st.ads.closePath) await g.tap(st.ads.closePath).catch(() => {});
+    else if (paths.ranking) await g.tap(paths.ranking).catch(() => {});
+    else if (paths.tutorialClose) await g.tap(paths.tutorialClose).catch(() => {});
+    else if (paths.pause && st.board && st.board.inputActive && st.board.settled) await g.tap(paths.pause).catch(() => {});
+    await sleep(500);
+  }
+  throw new Error('the ranking never opened');
 }
 
 const kept = (prefs) => Object.fromEntries(Object.entries(prefs).filter(([k]) => /Campaign|Round|Score|LogInType|Name|Age/i.test(k)));
@@ -138,8 +161,9 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lucha-web-'));
   const log = [];
   let browser = await launch(profile);
+  let page;
   try {
-    let page = await openGame(browser, server.url, log);
+    page = await openGame(browser, server.url, log);
     let g = game(page);
     await firstStart(g, page);
     await titleAndMap(g);
@@ -175,6 +199,8 @@ async function main() {
     step('passed');
   } catch (e) {
     console.error('web test failed: ' + e.message);
+    const failShot = path.join(os.tmpdir(), 'lucha-web-failure.png');
+    if (page) await page.screenshot({ path: failShot }).then(() => console.error('the page at the failure: ' + failShot), () => {});
     console.error(log.slice(-40).join('\n'));
     process.exitCode = 1;
   } finally {

@@ -52,13 +52,21 @@ function game(page) {
     while (Date.now() < end) {
       st = await state();
       const v = test(st);
-      if (v) return v === true ? st : v;
+      if (v) return st;
       await new Promise((r) => setTimeout(r, 100));
     }
-    throw new Error('timed out waiting for ' + what + ' (scene ' + (st && st.scene) + ')');
+    const brief = st ? { scene: st.scene, title: st.title && st.title.slider, campaign: st.campaign && { selectedWorld: st.campaign.selectedWorld, slider: st.campaign.slider, paths: st.campaign.paths } } : null;
+    throw new Error('timed out waiting for ' + what + ': ' + JSON.stringify(brief));
   }
-  async function centre(p) {
-    const r = await send({ cmd: 'rect', path: p });
+  // An object may still be appearing (fades, panels sliding in): its rect is
+  // asked for until it is on screen.
+  async function centre(p, seconds = 5) {
+    const end = Date.now() + seconds * 1000;
+    let r = await send({ cmd: 'rect', path: p });
+    while (!r.ok && Date.now() < end) {
+      await new Promise((res) => setTimeout(res, 100));
+      r = await send({ cmd: 'rect', path: p });
+    }
     if (!r.ok) throw new Error('rect ' + p + ': ' + r.error);
     return toPage(r.rect[0] + r.rect[2] / 2, r.rect[1] + r.rect[3] / 2);
   }
