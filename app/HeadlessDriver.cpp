@@ -53,6 +53,7 @@ json HeadlessDriver::Execute(const json& c) {
         if (*cmd == "load") return Load(c);
         if (*cmd == "step") return Step(c);
         if (*cmd == "pointer") return Pointer(c);
+        if (*cmd == "key") return Key(c);
         if (*cmd == "press") return Press(c);
         if (*cmd == "prefs_get") return PrefsGet(c);
         if (*cmd == "prefs_set") return PrefsSet(c);
@@ -224,6 +225,24 @@ json HeadlessDriver::Screenshot(const json& c) {
     if (!file || file->empty()) return DriverError("screenshot needs \"file\" (a path)");
     std::string error;
     if (!m_Host.Screenshot(*file, error)) return DriverError(error.empty() ? "screenshot failed" : error);
+    return Ok();
+}
+
+// A key press and release, both seen by the next stepped frame: Escape is
+// also the phone's Back, as the window's platform reports it.
+json HeadlessDriver::Key(const json& c) {
+    auto key = StringField(c, "key");
+    if (!key || (*key != "Escape" && *key != "Return")) return DriverError("key needs \"key\": \"Escape\" or \"Return\"");
+    auto tap = [](engine::KeyCode k) {
+        engine::Input::QueueKey(k, true);
+        engine::Input::QueueKey(k, false);
+    };
+    if (*key == "Escape") {
+        tap(engine::KeyCode::Escape);
+        tap(engine::KeyCode::Back);
+    } else {
+        tap(engine::KeyCode::Return);
+    }
     return Ok();
 }
 

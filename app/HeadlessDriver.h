@@ -43,6 +43,7 @@ private:
     nlohmann::json State();
     nlohmann::json LogLines();
     nlohmann::json Screenshot(const nlohmann::json& c);
+    nlohmann::json Key(const nlohmann::json& c);
 
     DriverHost& m_Host;
     bool m_Quit = false;

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL_filesystem.h>
 #include <SDL2/SDL_stdinc.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "engine/core/AppIdentity.h"
@@ -20,11 +22,17 @@ std::filesystem::path DataDir::Default() {
 }
 
 bool DataDir::Prepare(const std::filesystem::path& dir, std::string& error) {
+    // Each missing folder is made owner-only as it is made: create_directories
+    // would give 0777 less the umask, readable by everyone until tightened.
+    std::filesystem::path made;
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        error = "cannot create data folder " + dir.string() + ": " + ec.message();
-        return false;
+    for (const auto& part : dir) {
+        made /= part;
+        if (std::filesystem::is_directory(made, ec)) continue;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "cannot create data folder " + dir.string() + ": " + std::generic_category().message(errno);
+            return false;
+        }
     }
     if (!std::filesystem::is_directory(dir, ec)) {
         error = "data folder " + dir.string() + " is not a folder";

@@ -10,7 +10,8 @@ public:
     // The platform's per-user folder for this game (created if missing);
     // falls back to ./data when the platform gives none.
     static std::filesystem::path Default();
-    // Creates `dir` if needed; false with a reason when it cannot be used.
+    // Creates `dir` (and any missing parent) readable by its owner only if
+    // needed; false with a reason when it cannot be used.
     static bool Prepare(const std::filesystem::path& dir, std::string& error);
 };
 

@@ -14,7 +14,7 @@ DataDirLock::~DataDirLock() { Release(); }
 bool DataDirLock::Acquire(const std::filesystem::path& dir, const std::string& fileName, std::string& error) {
     Release();
     const std::filesystem::path file = dir / fileName;
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot open the lock file " + file.string() + ": " + std::strerror(errno);
         return false;

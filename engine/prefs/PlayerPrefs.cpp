@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -20,6 +19,8 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/storage/StoreFile.h"
+#include "engine/storage/StoreHealth.h"
 
 namespace engine {
 namespace {
@@ -145,6 +146,13 @@ bool HasExpectedTable(sqlite3* db) {
 }
 
 OpenResult TryOpen(const fs::path& file) {
+    OpenResult r;
+    if (std::string damage = StoreFile::Damage(file); !damage.empty()) {
+        r.status = OpenStatus::Corrupt;
+        r.reason = std::move(damage);
+        return r;
+    }
+    if (!StoreFile::CreatePrivate(file, r.reason)) return r;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "cannot open");
@@ -174,7 +182,6 @@ OpenResult TryOpen(const fs::path& file) {
         return Reject(db, "unknown layout: no usable prefs table");
     }
 
-    OpenResult r;
     {
         Stmt st(db, "SELECT key, value FROM prefs");
         if (st.prepareRc() != SQLITE_OK) return Fail(db, st.prepareRc(), "cannot read");
@@ -221,37 +228,6 @@ OpenResult TryOpen(const fs::path& file) {
     r.status = OpenStatus::Ok;
     r.db = db;
     return r;
-}
-
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-// Moves the file (and its journal companions, so the pair stays readable)
-// to a new name beside it. Nothing is ever deleted.
-std::optional<fs::path> SetAside(const fs::path& file, std::string& error) {
-    const std::string base = file.string() + ".corrupt-" + UtcStamp();
-    fs::path target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n)
-        target = base + "-" + std::to_string(n);
-    fs::rename(file, target, ec);
-    if (ec) {
-        error = ec.message();
-        return std::nullopt;
-    }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const fs::path companion = file.string() + suffix;
-        if (!fs::exists(companion, ec)) continue;
-        fs::rename(companion, target.string() + suffix, ec);
-        if (ec) Log::Warning("PlayerPrefs: could not move " + Describe(companion) + " aside: " + ec.message());
-    }
-    return target;
 }
 
 // One key's state to commit: its value, or nothing for a deleted key.
@@ -346,6 +322,7 @@ struct Store {
         if (rc != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(db);
             if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            StoreHealth::ReportUnsaved(path);
             if (!writeFailing.exchange(true))
                 Log::Error("PlayerPrefs: cannot write " + Describe(path) + ": " + message +
                            "; keeping preferences in memory");
@@ -597,29 +574,23 @@ bool PlayerPrefs::Open(const std::filesystem::path& file) {
     std::lock_guard write(s.writeMutex);
     s.memoryWarned = false;
 
-    OpenResult r;
-    std::error_code ec;
-    const fs::path parent = file.parent_path();
-    if (!parent.empty() && !fs::is_directory(parent, ec)) fs::create_directories(parent, ec);
-    if (ec) {
-        r.reason = "cannot create its folder: " + ec.message();
-    } else {
-        r = TryOpen(file);
-        if (r.status == OpenStatus::Corrupt) {
-            std::string error;
-            if (auto aside = SetAside(file, error)) {
-                Log::Error("PlayerPrefs: store " + Describe(file) + " is damaged (" + r.reason + "); moved it to " +
-                           Describe(*aside) + " and started a fresh store");
-                r = TryOpen(file);
-            } else {
-                r.status = OpenStatus::Unavailable;
-                r.reason += "; it is damaged and could not be moved aside: " + error;
-            }
+    OpenResult r = TryOpen(file);
+    if (r.status == OpenStatus::Corrupt) {
+        std::string error;
+        if (auto aside = StoreFile::SetAside(file, error)) {
+            Log::Error("PlayerPrefs: store " + Describe(file) + " is damaged (" + r.reason + "); moved it to " +
+                       Describe(*aside) + " and started a fresh store");
+            StoreHealth::ReportReplaced(file);
+            r = TryOpen(file);
+        } else {
+            r.status = OpenStatus::Unavailable;
+            r.reason += "; it is damaged and could not be moved aside: " + error;
         }
     }
 
     const bool ok = r.status == OpenStatus::Ok;
     if (!ok) {
+        StoreHealth::ReportUnsaved(file);
         Log::Error("PlayerPrefs: store " + Describe(file) + " cannot be used (" + r.reason + ")" +
                    "; preferences are kept in memory only and will not be saved");
     }

@@ -5,38 +5,101 @@
 
 #include <sqlite3.h>
 
+#include "engine/core/Log.h"
+#include "engine/storage/StoreFile.h"
+#include "engine/storage/StoreHealth.h"
+
 namespace engine {
 
 SqlDatabase::~SqlDatabase() { Close(); }
 
-bool SqlDatabase::Open(const std::filesystem::path& file, std::string& error, bool ownerOnly) {
+namespace {
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Failures that mean written data is not kept, as opposed to a lock held for
+// a while by another connection.
+bool LosesWrites(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool SqlDatabase::Open(const std::filesystem::path& file, std::string& error) {
     Close();
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        error = "cannot open " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    m_Db = db;
-    std::string why;
-    if (!Execute("PRAGMA synchronous = FULL", {}, nullptr, &why) || !SetWriteAheadLog(why)) {
-        error = file.string() + ": " + why;
-        Close();
-        return false;
-    }
-    if (ownerOnly) {
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            const std::filesystem::path p = file.string() + suffix;
-            if (std::filesystem::exists(p, ec))
-                std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                             std::filesystem::perm_options::replace, ec);
+    m_Path = file;
+    std::string why = StoreFile::Damage(file);
+    Outcome outcome = why.empty() ? TryOpen(file, why) : Outcome::Damaged;
+    if (outcome == Outcome::Damaged) {
+        std::string moveError;
+        if (auto aside = StoreFile::SetAside(file, moveError)) {
+            Log::Error("Store '" + file.string() + "' is damaged (" + why + "); moved it to '" + aside->string() +
+                       "' and started a fresh store");
+            StoreHealth::ReportReplaced(file);
+            outcome = TryOpen(file, why);
+        } else if (std::error_code ec; !std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+            outcome = TryOpen(file, why);  // another process sharing the folder set it aside first
+        } else {
+            why += "; it could not be moved aside: " + moveError;
+            outcome = Outcome::Unavailable;
         }
     }
-    return true;
+    if (outcome == Outcome::Ok) return true;
+    error = file.string() + ": " + why;
+    StoreHealth::ReportUnsaved(file);
+    return false;
+}
+
+SqlDatabase::Outcome SqlDatabase::TryOpen(const std::filesystem::path& file, std::string& why) {
+    if (!StoreFile::CreatePrivate(file, why)) return Outcome::Unavailable;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        why = std::string("cannot open: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        return IsDamage(rc) ? Outcome::Damaged : Outcome::Unavailable;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    m_Db = db;
+    m_Opening = true;
+    const auto fail = [&](Outcome outcome, std::string reason) {
+        why = std::move(reason);
+        Close();
+        m_Opening = false;
+        return outcome;
+    };
+    std::vector<Row> rows;
+    if (!Execute("PRAGMA quick_check", {}, &rows, &why)) {
+        const int code = sqlite3_extended_errcode(m_Db);
+        return fail(IsDamage(code) ? Outcome::Damaged : Outcome::Unavailable, "cannot read: " + why);
+    }
+    if (rows.empty() || Text(rows[0][0]) != "ok")
+        return fail(Outcome::Damaged, "integrity check: " + (rows.empty() ? std::string("no answer") : Text(rows[0][0])));
+    if (sqlite3_db_readonly(m_Db, "main") != 0) return fail(Outcome::Unavailable, "the file is read-only");
+    if (!Execute("PRAGMA synchronous = FULL", {}, nullptr, &why) || !SetWriteAheadLog(why)) {
+        const int code = sqlite3_extended_errcode(m_Db);
+        return fail(IsDamage(code) ? Outcome::Damaged : Outcome::Unavailable, why);
+    }
+    m_Opening = false;
+    return Outcome::Ok;
+}
+
+void SqlDatabase::NoteFailure(int rc) {
+    // While opening, Open itself decides what a failure means.
+    if (!m_Opening && LosesWrites(rc)) StoreHealth::ReportUnsaved(m_Path);
 }
 
 bool SqlDatabase::SetWriteAheadLog(std::string& why) {
@@ -66,6 +129,7 @@ bool SqlDatabase::Execute(std::string_view sql, const std::vector<Value>& params
     if (rc != SQLITE_OK) {
         if (error) *error = sqlite3_errmsg(m_Db);
         sqlite3_finalize(st);
+        NoteFailure(rc);
         return false;
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -100,7 +164,10 @@ bool SqlDatabase::Execute(std::string_view sql, const std::vector<Value>& params
         }
     }
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_OK;
-    if (!ok && error) *error = sqlite3_errmsg(m_Db);
+    if (!ok) {
+        if (error) *error = sqlite3_errmsg(m_Db);
+        NoteFailure(rc);
+    }
     sqlite3_finalize(st);
     return ok;
 }

@@ -15,6 +15,14 @@ namespace engine {
 // only through '?' parameters, so no outside text ever becomes SQL. Every
 // statement outside an explicit transaction is durable when it returns
 // (synchronous=FULL). Not locked: the owner serialises its calls.
+//
+// The file is the owner's alone (0600 from its creation, its folder 0700). A
+// file that is not a sound database (random bytes, cut short, empty, a folder
+// in its place) is moved aside with its bytes intact (StoreFile::SetAside),
+// one error line says so, StoreHealth hears of it, and a fresh store starts.
+// A store that cannot be opened for durable writing at all, or whose writes
+// fail for want of space or rights, is reported to StoreHealth so the player
+// is told that progress is not being saved.
 class SqlDatabase {
 public:
     using Value = std::variant<std::monostate, std::int64_t, std::string>;
@@ -25,9 +33,9 @@ public:
     SqlDatabase(const SqlDatabase&) = delete;
     SqlDatabase& operator=(const SqlDatabase&) = delete;
 
-    // Creates the file (and its folder) if missing. `ownerOnly` restricts the
-    // file to its owner (stores that hold secrets).
-    bool Open(const std::filesystem::path& file, std::string& error, bool ownerOnly = false);
+    // Creates the file (and its folder) if missing; false with `error` when
+    // no durable store could be opened there.
+    bool Open(const std::filesystem::path& file, std::string& error);
     void Close();
     bool IsOpen() const { return m_Db != nullptr; }
     // How long a statement waits for another connection's lock (5 s from Open).
@@ -42,9 +50,14 @@ public:
     static std::int64_t Int(const Value& v);
 
 private:
+    enum class Outcome { Ok, Damaged, Unavailable };
+    Outcome TryOpen(const std::filesystem::path& file, std::string& why);
     bool SetWriteAheadLog(std::string& why);
+    void NoteFailure(int rc);
 
     sqlite3* m_Db = nullptr;
+    std::filesystem::path m_Path;
+    bool m_Opening = false;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/StoreHealth.h"
 #include "engine/ui/UI.h"
 #include "game/accounts/AccountServices.h"
 #include "game/accounts/AuthSystem.h"
@@ -15,6 +16,8 @@
 #include "game/accounts/FirebaseUserConnection.h"
 #include "game/accounts/InfoCollector.h"
 #include "game/accounts/LogInPopup.h"
+#include "game/accounts/StoreNoticePopup.h"
+#include "services/backend/LocalDatabaseService.h"
 #include "game/accounts/RecordText.h"
 #include "game/accounts/SandboxSocialService.h"
 #include "services/backend/DatabaseKey.h"
@@ -89,6 +92,14 @@ json State() {
             if (Pressable(err)) paths["popupErrorClose"] = err;
         }
     }
+    std::string notice;
+    for (StoreNoticePopup* popup : engine::FindObjectsOfType<StoreNoticePopup>(true)) {
+        if (popup->IsDestroyed() || popup->Shown().empty()) continue;
+        notice = popup->Shown();
+        const std::string close = PathOf(popup->gameObject()) + "/Panel/Card/Close";
+        if (Pressable(close)) paths["storeNoticeClose"] = close;
+    }
+    out["storeNotice"] = notice;
     out["paths"] = paths;
     return out;
 }
@@ -163,7 +174,10 @@ json CloudSet(const json& c) {
     if (v == c.end()) return Fail("cloud_set needs \"value\"");
     if (v->is_null()) instance->Remove(path);
     else instance->Set(path, *v);
-    if (!instance->Flush(std::chrono::seconds(10))) return Fail("cloud_set: the write is not acknowledged yet");
+    if (!instance->Flush(std::chrono::seconds(10)))
+        return Fail(engine::StoreHealth::SavingFailed(services::backend::LocalDatabaseService::kFileName)
+                        ? "cloud_set: the write could not be saved on this device"
+                        : "cloud_set: the write is not acknowledged yet");
     return json{{"ok", true}};
 }
 

@@ -1,5 +1,7 @@
 #include "game/audio/AudioManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -28,12 +30,15 @@ void AudioManager::Awake() {
         MusicID music = MusicID::None;
         bool inFade = false;
         int layer = 0;
-        float volume = 1;
+        float volume = 1, musicGain = 0;
         if (const AudioSources* s = Sources()) {
             music = s->GetCurrentMusicID();
             inFade = s->m_IsInFade;
             volume = s->m_MasterMusicVolume;
-            if (const auto* t = s->Track(music)) layer = t->m_CurrentLayer;
+            if (const auto* t = s->Track(music)) {
+                layer = t->m_CurrentLayer;
+                if (!t->m_MusicSource.empty() && t->m_MusicSource[0]) musicGain = t->m_MusicSource[0]->volume();
+            }
             for (P_SfxID id : s->m_SFX_PlayingID)
                 if (id != P_SfxID::None) sfx.push_back(std::string(ToString(id)));
             for (P_LoopID id : s->m_LoopSFX_PlayingID)
@@ -43,6 +48,9 @@ void AudioManager::Awake() {
                               {"music", std::string(ToString(music))},
                               {"musicLayer", layer},
                               {"musicVolume", volume},
+                              {"musicGain", musicGain},
+                              {"playerMusicVolume", m_MusicVolume},
+                              {"playerEffectsVolume", m_EffectsVolume},
                               {"inFade", inFade},
                               {"mutedMusic", m_mutedMusic},
                               {"mutedSFX", m_mutedSFX},
@@ -75,6 +83,28 @@ void AudioManager::Initialization() {
     m_mutedSFX = engine::PlayerPrefs::GetInt(PrefKeys::MutedSFX) == 1;
     if (AudioSources* s = Sources()) s->MusicSourcesMute(m_mutedMusic);
     ApplySfxMute(m_mutedSFX);
+    auto stored = [](std::string_view key) {
+        return engine::PlayerPrefs::HasKey(key) ? std::clamp(engine::PlayerPrefs::GetInt(key), 0, 100) / 100.f : 1.f;
+    };
+    m_MusicVolume = stored(PrefKeys::MusicVolume);
+    m_EffectsVolume = stored(PrefKeys::EffectsVolume);
+    ApplyPlayerVolumes();
+}
+
+void AudioManager::ApplyPlayerVolumes() {
+    if (AudioSources* s = Sources()) s->SetPlayerVolumes(m_MusicVolume, m_EffectsVolume);
+}
+
+void AudioManager::SetMusicPlayerVolume(float volume) {
+    m_MusicVolume = std::clamp(volume, 0.f, 1.f);
+    engine::PlayerPrefs::SetInt(PrefKeys::MusicVolume, static_cast<int>(std::lround(m_MusicVolume * 100)));
+    ApplyPlayerVolumes();
+}
+
+void AudioManager::SetEffectsPlayerVolume(float volume) {
+    m_EffectsVolume = std::clamp(volume, 0.f, 1.f);
+    engine::PlayerPrefs::SetInt(PrefKeys::EffectsVolume, static_cast<int>(std::lround(m_EffectsVolume * 100)));
+    ApplyPlayerVolumes();
 }
 
 engine::Routine AudioManager::TickRoutine() {

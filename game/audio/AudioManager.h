@@ -58,6 +58,13 @@ public:
     void GenericButtonSFX() {}
     void GenericBuySFX() {}
 
+    // The player's volumes (0..1): applied at once and stored. Muting stays
+    // apart: a muted bus is silent whatever its volume.
+    float MusicVolume() const { return m_MusicVolume; }
+    float EffectsVolume() const { return m_EffectsVolume; }
+    void SetMusicPlayerVolume(float volume);
+    void SetEffectsPlayerVolume(float volume);
+
     bool MutedMusic() const { return m_mutedMusic; }
     bool MutedSFX() const { return m_mutedSFX; }
     void SetMuteMusic(bool muted);
@@ -70,7 +77,10 @@ public:
     void PauseListener(bool pause);
 
 private:
+    float m_MusicVolume = 1;
+    float m_EffectsVolume = 1;
     AudioSources* Sources() const;
+    void ApplyPlayerVolumes();
     void ApplySfxMute(bool mute);
     engine::Routine TickRoutine();
 };

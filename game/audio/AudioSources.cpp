@@ -36,7 +36,12 @@ void AudioSources::MusicTracks::Initialize(bool ignorePause) {
 
 float AudioSources::MusicTracks::GetVolumeForLayer(int layer) const {
     if (layer < 0 || static_cast<size_t>(layer) >= m_MusicVolumeSliders.size()) return 0.f;
-    return m_MaxVolume * std::clamp(m_MusicVolumeSliders[static_cast<size_t>(layer)], 0.f, 1.f);
+    return m_MaxVolume * m_PlayerVolume * std::clamp(m_MusicVolumeSliders[static_cast<size_t>(layer)], 0.f, 1.f);
+}
+
+void AudioSources::MusicTracks::SetPlayerVolume(float v) {
+    m_PlayerVolume = std::clamp(v, 0.f, 1.f);
+    for (size_t k = 0; k < m_MusicSource.size(); ++k) ApplySlider(k);
 }
 
 void AudioSources::MusicTracks::ApplySlider(size_t k) {
@@ -66,7 +71,7 @@ void AudioSources::MusicTracks::PlayNextLayer() {
     ++m_CurrentLayer;
     const size_t k = static_cast<size_t>(m_CurrentLayer);
     if (k < m_MusicVolumeSliders.size()) m_MusicVolumeSliders[k] = 1.f;
-    if (engine::AudioSource* v = Voice(k)) v->SetVolume(m_MaxVolume);
+    if (engine::AudioSource* v = Voice(k)) v->SetVolume(m_MaxVolume * m_PlayerVolume);
 }
 
 void AudioSources::MusicTracks::ReturnToPreviousLayer() {
@@ -403,7 +408,7 @@ void AudioSources::SfxPlay(P_SfxID id, float pitch) {
         voice->SetClip(std::move(clip));
         voice->SetIgnoreListenerPause(unit.m_ignoreListenerPause);
         voice->SetPitch(pitch);
-        voice->SetVolume(unit.m_Volume * m_MasterSfxVolume);
+        voice->SetVolume(unit.m_Volume * m_MasterSfxVolume * m_PlayerEffectsVolume);
         voice->Play();
     }
     m_SFX_PlayingID[v] = id;
@@ -451,7 +456,7 @@ void AudioSources::LoopSfxPlay(P_LoopID id) {
         voice->Stop();
         voice->SetClip(unit.m_Clip);
         voice->SetIgnoreListenerPause(unit.m_ignoreListenerPause);
-        voice->SetVolume(m_MasterSfxLoopVolume * unit.m_Volume);
+        voice->SetVolume(m_MasterSfxLoopVolume * unit.m_Volume * m_PlayerEffectsVolume);
         voice->Play();
     }
     m_LoopSFX_PlayingID[v] = id;
@@ -497,7 +502,7 @@ void AudioSources::SfxLangPlay(P_VoiceID id, float /*pitch: lines always play at
     if (engine::AudioSource* voice = m_SFX_LangSource[v]) {
         voice->SetClip(lang < unit.m_Clips.size() ? unit.m_Clips[lang] : nullptr);
         voice->SetPitch(1.0f);
-        voice->SetVolume(unit.m_Volume * m_MasterSfxLangVolume);
+        voice->SetVolume(unit.m_Volume * m_MasterSfxLangVolume * m_PlayerEffectsVolume);
         voice->SetIgnoreListenerPause(unit.m_ignoreListenerPause);
         voice->Play();
     }
@@ -518,4 +523,26 @@ void AudioSources::SfxLangOnTick() {
 void AudioSources::SfxLangSourcesMute(bool mute) {
     for (engine::AudioSource* v : m_SFX_LangSource)
         if (v) v->SetMute(mute);
+}
+
+// ---- The player's volumes ----------------------------------------------------
+
+void AudioSources::SetPlayerVolumes(float music, float effects) {
+    m_PlayerMusicVolume = std::clamp(music, 0.f, 1.f);
+    m_PlayerEffectsVolume = std::clamp(effects, 0.f, 1.f);
+    for (MusicTracks& t : m_MusicTracks) t.SetPlayerVolume(m_PlayerMusicVolume);
+    SizeBookkeeping();
+    // Voices already sounding follow at once; the crowd's loop lasts the whole match.
+    for (size_t i = 0; i < m_SFX_Source.size(); ++i)
+        if (m_SFX_Source[i] && m_SFX_PlayingID[i] != P_SfxID::None && Index(m_SFX_PlayingID[i]) < m_Sfx.size())
+            m_SFX_Source[i]->SetVolume(m_Sfx[Index(m_SFX_PlayingID[i])].m_Volume * m_MasterSfxVolume * m_PlayerEffectsVolume);
+    for (size_t i = 0; i < m_SFX_LoopSource.size(); ++i)
+        if (m_SFX_LoopSource[i] && m_LoopSFX_PlayingID[i] != P_LoopID::None && Index(m_LoopSFX_PlayingID[i]) < m_SfxLoop.size())
+            m_SFX_LoopSource[i]->SetVolume(m_MasterSfxLoopVolume * m_SfxLoop[Index(m_LoopSFX_PlayingID[i])].m_Volume *
+                                           m_PlayerEffectsVolume);
+    for (size_t i = 0; i < m_SFX_LangSource.size(); ++i)
+        if (m_SFX_LangSource[i] && m_SFXLang_PlayingID[i] != P_VoiceID::None &&
+            Index(m_SFXLang_PlayingID[i]) < m_SfxLang.size())
+            m_SFX_LangSource[i]->SetVolume(m_SfxLang[Index(m_SFXLang_PlayingID[i])].m_Volume * m_MasterSfxLangVolume *
+                                           m_PlayerEffectsVolume);
 }

@@ -36,6 +36,7 @@ public:
         std::vector<engine::AudioSource*> m_MusicSource;
         std::vector<float> m_MusicVolumeSliders;
         float m_MaxVolume = 1;
+        float m_PlayerVolume = 1;  // the player's music setting, over fades and layers
         bool m_FadeToNextTrack = false;
         float m_FadeDuration = 1;
         float m_FadeOffset = 0;
@@ -43,6 +44,7 @@ public:
 
         void Initialize(bool ignorePause);
         void SetMaxVolume(float v) { m_MaxVolume = v; }
+        void SetPlayerVolume(float v);
         void PlayFromLayer(int layer, bool startMuted);
         void PlayAgain(bool fromLayer0);
         void PlayNextLayer();
@@ -85,6 +87,10 @@ public:
     float m_MasterSfxVolume = 1;
     float m_MasterSfxLoopVolume = 1;
     float m_MasterSfxLangVolume = 1;
+    // The player's settings (0..1), multiplied over the masters above, which
+    // the game itself moves (fades, the crowd's level in a match).
+    float m_PlayerMusicVolume = 1;
+    float m_PlayerEffectsVolume = 1;
     float m_FadeDuration = 1;
     float m_CurFadeETA = 0;
     float m_MusicCompletionOffset = 0.29f;
@@ -100,6 +106,8 @@ public:
     bool WantsUpdate() const override { return false; }
 
     void Initialize();
+    // Applies at once to what is sounding and to what plays later.
+    void SetPlayerVolumes(float music, float effects);
 
     // Music.
     void MusicSourcesPlay(MusicID id, int initialLayer);

@@ -11,7 +11,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "game/board/BoardHint.h"
 #include "game/board/BoardLinks.h"
+#include "game/board/BoardShuffle.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/LevelManager.h"
 #include "game/board/MatchThreeElement.h"
@@ -66,6 +68,11 @@ nlohmann::json BoardState() {
     const TouchManager* touch = TouchManager::Instance();
     const bool dragging = g_Driver && g_Driver->DragPlaying();
     const LevelManager* level = LevelManager::Instance();
+    nlohmann::json hint = nlohmann::json::array();
+    if (const BoardHint* h = BoardHint::Instance())
+        for (int idx : h->Cells())
+            if (const MatchThreeElement* e = grid->ElementAt(idx)) hint.push_back({e->GetMapPosX(), e->GetMapPosY()});
+    const BoardShuffle* shuffle = BoardShuffle::Instance();
     return {{"columns", grid->m_GridColumns},
             {"rows", grid->m_GridRows},
             {"initialized", grid->m_Initialized},
@@ -82,7 +89,10 @@ nlohmann::json BoardState() {
             {"settled", !dragging && grid->IsSettled() && !BoardLinks::CountdownPending()},
             // A tutorial panel, the pause panel or the store holds the match.
             {"paused", level && level->m_Paused},
-            {"gameOver", level && level->m_GameOver}};
+            {"gameOver", level && level->m_GameOver},
+            // The idle hint's cells in chain order, and the dead boards dealt again.
+            {"hint", hint},
+            {"reshuffles", shuffle ? shuffle->m_Reshuffles : 0}};
 }
 
 nlohmann::json Drag(const nlohmann::json& req) {

@@ -37,6 +37,7 @@ void MasterComboNumbers();
 void UpdateCounter(int quantity, int id, bool withCounter);
 void DisableCounters();
 int GlobalPlayerID();
+int ChallengeColour();  // the colour of the counter carrying the challenge; -1 without counters
 
 // HudManager
 void InitializeHud();

@@ -96,6 +96,11 @@ int GlobalPlayerID() {
     HUDCombosManager* c = Combos();
     return c ? c->GlobalPlayerID : 0;
 }
+int ChallengeColour() {
+    HUDCombosManager* c = Combos();
+    if (!c || c->PlayComboNumber < 0 || c->PlayComboNumber >= static_cast<int>(c->m_ComboIDs.size())) return -1;
+    return c->m_ComboIDs[static_cast<size_t>(c->PlayComboNumber)];
+}
 
 void InitializeHud() {
     if (HudManager* h = Hud()) h->Initialize();

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
 #include "game/board/BoardLinks.h"
+#include "game/board/LevelManager.h"
 #include "game/board/MatchThreeElement.h"
 #include "game/board/TouchManager.h"
 #include "game/board/TutorialHand.h"
@@ -159,6 +160,7 @@ void ElementGrid::InitializeGrid(int rows, int columns, const std::vector<int>& 
                 }
     }
     m_Initialized = true;
+    BoardChanged();
 }
 
 int ElementGrid::GetVisualIndex() {
@@ -259,6 +261,7 @@ void ElementGrid::EndOfRefill() {
     BoardLinks::DisableCounters();
     std::fill(m_ElementPosY.begin(), m_ElementPosY.end(), 0);
     m_DestructionPhase = false;
+    BoardChanged();
     StartWait(m_Powerups.empty() ? Wait::Resolution : Wait::Powerup);
 }
 
@@ -377,6 +380,13 @@ void ElementGrid::TryDestroyElements(bool enemy, int elementType, bool powerup) 
         if (TouchManager* touch = TouchManager::Instance()) touch->m_IsActive = true;
     }
     selection.clear();
+}
+
+bool ElementGrid::WaitsForPlayer() const {
+    if (!m_Initialized || !IsSettled() || BoardLinks::CountdownPending()) return false;
+    const TouchManager* touch = TouchManager::Instance();
+    const LevelManager* level = LevelManager::Instance();
+    return touch && touch->m_IsActive && !touch->m_Calculating && !(level && (level->m_Paused || level->m_GameOver));
 }
 
 bool ElementGrid::IsSettled() const {

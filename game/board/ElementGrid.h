@@ -82,6 +82,13 @@ public:
     // No destroy, refill or powerup work is pending and no routine waits.
     bool IsSettled() const;
     bool IsWaitingForFight() const { return m_Waiting != Wait::None; }
+    // Settled and taking the player's next chain: input on, no press held, no
+    // countdown step to come, no panel over the match, not over.
+    bool WaitsForPlayer() const;
+    // Goes up whenever the elements' colours or cells change (a fill, the
+    // end of a refill, a reshuffle), so a reader sees a new board.
+    int BoardVersion() const { return m_BoardVersion; }
+    void BoardChanged() { ++m_BoardVersion; }
 
     static inline ElementGrid* _instance = nullptr;
     std::vector<MatchThreeElement*> m_Match3Pool;
@@ -137,4 +144,5 @@ private:
     ElementSpriteTable m_SpriteTable;
     Wait m_Waiting = Wait::None;
     float m_WaitElapsed = 0;
+    int m_BoardVersion = 0;
 };

@@ -19,6 +19,13 @@ nlohmann::json FightState() {
         if (!a) return nullptr;
         return LuchadoresAnimation::StateName(a->m_CurAnimationState);
     };
+    // A move, reaction or defeat still playing (a finished defeat holds its
+    // last frame and plays no more); the idle loop does not count.
+    auto animating = [](const LuchadoresAnimation* a) {
+        if (!a) return false;
+        return a->m_WaitingAnimChange ||
+               (a->m_Animating && a->m_CurAnimationState != LuchadoresAnimation::AnimationStates::IDLE);
+    };
     nlohmann::json j{
         {"world", f->CampaignID()},
         {"round", f->m_Rounds},
@@ -40,6 +47,9 @@ nlohmann::json FightState() {
         {"defeat", f->m_Defeat},
         {"playerAnim", anim(f->m_PlayerLuchador)},
         {"enemyAnim", anim(f->m_EnemyLuchador)},
+        {"playerAnimating", animating(f->m_PlayerLuchador)},
+        {"enemyAnimating", animating(f->m_EnemyLuchador)},
+        {"countdownPending", f->CountdownPending()},
         {"lastStackedPlayerDamage", f->m_StackedPlayerDamage},
         {"lastStackedEnemyDamage", f->m_StackedEnemyDamage},
     };

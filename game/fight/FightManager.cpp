@@ -158,6 +158,7 @@ void FightManager::Initialize(int _maximumElements) {
     m_EnemyStrengthMultiplier = m_BaseEnemyStrengthMultiplier;
     m_CurrentCountdown = m_EnemyCountdownForAttack;
     m_Defeat = false;
+    m_EndedRound = -1;
     m_FightResolved = true;
     ClearPendingBlow();
     ResetBars();
@@ -196,6 +197,7 @@ void FightManager::NextRound() {
     m_CurrentCountdown = m_EnemyCountdownForAttack;
     m_EnemyStrengthMultiplier = m_BaseEnemyStrengthMultiplier * (m_EnemyStrengthIncreasePerRound * r + 1);
     m_Defeat = false;
+    m_EndedRound = -1;
     m_FightResolved = true;
     ClearPendingBlow();  // one the defeat left waiting
     if (combos) combos->ResetAngerIncrement();
@@ -217,6 +219,9 @@ void FightManager::SubtractTurns() {
 engine::Routine FightManager::WaitForFill() {
     co_await engine::WaitForSeconds{0.3f};
     m_CountdownPending = false;
+    // A knock-out during the wait decided the round: a fallen enemy makes no
+    // forced attack, and no exchange is opened after it.
+    if (m_Defeat) co_return;
     m_CurrentCountdown -= 1;
     if (HUDCombosManager* combos = HUDCombosManager::Instance()) combos->SetAngerIncrement(m_CurrentCountdown);
     if (m_CurrentCountdown > 0) {
@@ -228,6 +233,9 @@ engine::Routine FightManager::WaitForFill() {
 }
 
 void FightManager::OnDefeatedOver(bool _isPlayer) {
+    // A round ends once, whichever defeat (or giving up) reports first.
+    if (m_EndedRound == m_Rounds) return;
+    m_EndedRound = m_Rounds;
     m_FightResolved = true;
     if (HUDCombosManager* combos = HUDCombosManager::Instance()) {
         combos->ResetAngerIncrement();
@@ -301,6 +309,14 @@ void FightManager::RetoComplete(int) {
 }
 
 void FightManager::ResolveChain(bool _forcedEnemyAttack, bool _RetoResolved, bool _powerUp) {
+    // After a knock-out the round is decided: what the board still resolves
+    // (the rest of the knocking chain, a chain drawn while the loser falls)
+    // lands no blow, scores nothing and opens no exchange, so nothing can
+    // replace the defeat animation whose end closes the round.
+    if (m_Defeat) {
+        ClearElements();
+        return;
+    }
     m_RetoResolved = _RetoResolved;
     m_FightResolved = false;
     m_StackedPlayerDamage = 0;
@@ -473,7 +489,8 @@ void FightManager::DealStackedDamage() {
         SetText(m_CurrentPlayerHealthUP_txt, std::to_string(static_cast<int>(m_CurrentPlayerHealthUP / bp * 100)));
     }
 
-    if (m_StackedEnemyDamage > 0) {
+    // The enemy strikes first: a player it knocks out lands nothing.
+    if (m_StackedEnemyDamage > 0 && !m_Defeat) {
         if (m_EnemyLuchador && m_EnemyLuchador->IsDoingHit()) {
             // The enemy takes it when its move ends (OnHurtOver). It is kept
             // apart from the stacked figure, which a later resolution of the
@@ -531,8 +548,12 @@ void FightManager::LandEnemyDamage(float d, int chainLength, int reto) {
 // The player's counter-hit once the enemy's move ends. It lands like a blow
 // that needs no wait: counted in the enemy's tally (the defeat test and the
 // player's bar read it) and shown on the player's bar, not the enemy's.
+// A player still standing strikes back: standing is the knock-out test, not
+// the health figure, which outside the first world reads 0 well before the
+// tally reaches the knock-out (the blow was dropped and the exchange never
+// closed).
 void FightManager::OnHurtOver(bool _isPlayer) {
-    if (!_isPlayer || !(m_CurrentPlayerHealth > 0) || !(m_PendingEnemyDamage > 0)) return;
+    if (!_isPlayer || m_Defeat || !(m_PendingEnemyDamage > 0)) return;
     const float d = m_PendingEnemyDamage;
     const int chainLength = m_PendingPlayerChainLength;
     ClearPendingBlow();

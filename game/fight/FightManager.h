@@ -139,4 +139,6 @@ private:
     int m_PendingPlayerChainLength = 0;
     int m_PendingReto = 0;
     bool m_CountdownPending = false;
+    // The round index whose end (OnDefeatedOver) has run; -1 for none.
+    int m_EndedRound = -1;
 };

@@ -182,6 +182,7 @@ void HUDCombosManager::MasterComboNumbers() {
 }
 
 void HUDCombosManager::UpdateCounter(int _quantity, int _id, bool _withCounter) {
+    if (_id == m_RandomEnemyIndex && m_OnEnemyColourCounted) m_OnEnemyColourCounted();
     for (int i = 0; i < static_cast<int>(m_ComboIDs.size()); ++i) {
         if (m_ComboIDs[static_cast<size_t>(i)] != _id) continue;
         if (i == m_EnemyIndex && m_UsingAll) continue;
@@ -204,7 +205,7 @@ void HUDCombosManager::DisableCounters() {
         if (InRange(m_ComboNumbers, i)) WriteNumber(i, Ref(m_ComboNumbers, i));
         engine::ui::Image* icon = At(m_ComboBG, i);
         if (!icon) continue;
-        icon->color = m_GreyedOut;
+        icon->color = i == m_EnemyIndex && m_KeepEnemyLit ? m_FullyLit : m_GreyedOut;
         if (i != m_EnemyIndex && i < static_cast<int>(HIT.size()) && HIT[static_cast<size_t>(i)])
             icon->sprite = HIT[static_cast<size_t>(i)];
     }

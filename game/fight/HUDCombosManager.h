@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -72,6 +73,11 @@ public:
     ElementGrid* helper = nullptr;
     engine::Color m_FullyLit{1, 1, 1, 1};
     engine::Color m_GreyedOut{1, 1, 1, 1};
+    // Scene data: the enemy's counter stays at full strength when idle (the
+    // colour that hurts is always plain to see), and who hears of a chain of
+    // the enemy's colour being counted.
+    bool m_KeepEnemyLit = false;
+    std::function<void()> m_OnEnemyColourCounted;
     bool m_UsingAll = false;
     std::vector<const engine::Sprite*> HITBIG;
     std::vector<const engine::Sprite*> HIT;

@@ -15,7 +15,7 @@ class Button;
 // button a player could press now.
 class CampaignAutomation : public engine::Component {
 public:
-    static constexpr const char* kRoles[] = {"play", "playOnStage", "back", "store", "ranking", "mute", "powerup"};
+    static constexpr const char* kRoles[] = {"play", "playOnStage", "back", "store", "ranking", "mute", "powerup", "settings"};
 
     bool WantsUpdate() const override { return false; }
     void Awake() override;

@@ -59,6 +59,7 @@ void ChooseYourCharacter::SetChosen(bool chosen) {
     Show(m_PlayImage, chosen);
     Show(m_PlayText, chosen);
     ShowButton(m_CancelButton, chosen);
+    if (m_Heading) m_Heading->text = chosen ? m_HeadingReady : m_HeadingChoosing;
     m_HasChosen = chosen;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
     // Shown with the play button: the way back to choosing (not a field of
     // the panel's own; it only follows the play button's state).
     engine::ui::Button* m_CancelButton = nullptr;
+    // The banner over the strip: it asks for a choice, then says the choice is made.
+    engine::ui::Text* m_Heading = nullptr;
+    std::string m_HeadingChoosing;
+    std::string m_HeadingReady;
 
 private:
     void ShowPictures(std::int32_t id, bool chosen);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -18,6 +19,7 @@
 #include "game/fight/FightScoreStore.h"
 #include "game/flow/LoadingDimmer.h"
 #include "game/flow/SceneSelector.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/foundation/Epoch.h"
 #include "game/foundation/LanguageManager.h"
 #include "game/foundation/SaveHelper.h"
@@ -29,6 +31,7 @@
 #include "game/presentation/ImageShake.h"
 #include "game/store/AdsController.h"
 #include "game/store/StoreManager.h"
+#include "game/ui/FadeAwayText.h"
 #include "game/ui/MaskOpenAndClose.h"
 
 namespace {
@@ -104,6 +107,10 @@ void HudManager::OnDestroy() {
     SingletonAsComponent<HudManager>::OnDestroy();
 }
 
+namespace {
+constexpr std::string_view kReplayTutorialKey = SettingsMenu::kReplayTutorialKey;
+}
+
 void HudManager::Initialize() {
     // The scene's fade-in is started by the scene itself (GameplayStart).
     if (!m_Loader) m_Loader = LoadingDimmer::Instance();
@@ -111,6 +118,11 @@ void HudManager::Initialize() {
     m_Score = 0;
     m_DoneTutoPhase1 = false;
     m_Preparing = false;
+    // Asked for from the settings of another screen: this match shows it.
+    if (engine::PlayerPrefs::GetInt(kReplayTutorialKey) == 1) {
+        engine::PlayerPrefs::SetInt(kReplayTutorialKey, 0);
+        m_ReplayTutorialPending = true;
+    }
     m_GameOverShown = false;
     const std::string zero = Epoch::ToTimeFormat(0);
     for (engine::ui::Text* t : m_FbPowerups_TimeRemaining) SetText(t, zero);
@@ -148,6 +160,7 @@ void HudManager::GoToTutoPhase(int phase) {
 }
 
 void HudManager::DisplayTuto() {
+    m_ReplayTutorialPending = false;
     SetInput(false);
     Enable(m_TutoCanvas, true);
     Enable(m_TutoRaycaster, true);
@@ -406,6 +419,8 @@ void HudManager::Forward() {
 void HudManager::ExitGamePause() {
     if (m_GameOverShown) return;
     SetActive(m_GiveUpPopup, false);
+    // The end screen tells a give-up from a knock-out.
+    if (m_LostText && !m_GaveUpText.empty()) m_LostText->text = m_GaveUpText;
     if (FightManager* fight = Fight()) fight->OnDefeatedOver(true);
     else SetGameOver(false);
     InterstitialsClick();
@@ -444,10 +459,31 @@ void HudManager::InterstitialsClick() {
 void HudManager::RewardVideoAd() {
     SaveHelper::AddToInt(SaveHelper::SaveKeys::STORE_POINTS, 3);
     RefreshMoneyCounters();
+    QueueRewardToast(m_CoinsRewardText);
 }
 
 void HudManager::RewardVideoAd2() {
     if (SceneSelector* selector = SceneSelector::Instance()) selector->PowerUpsActivated();
+    QueueRewardToast(m_PowerupsRewardText);
+}
+
+void HudManager::QueueRewardToast(const std::string& text) {
+    if (text.empty()) return;
+    m_PendingReward = text;
+}
+
+void HudManager::ShowPendingReward() {
+    if (m_PendingReward.empty()) return;
+    // Shown over the game once the advert has gone, with the counts it changed.
+    const AdsController* ads = Ads();
+    if (ads && ads->IsShowingAd()) return;
+    RefreshMoneyCounters();
+    if (ConsumablePowerupManager* consumables = ConsumablePowerupManager::Instance()) consumables->InitializeButtons();
+    if (m_RewardToast) {
+        if (m_RewardToast->m_Text) m_RewardToast->m_Text->text = m_PendingReward;
+        m_RewardToast->SetVisible();
+    }
+    m_PendingReward.clear();
 }
 
 void HudManager::UpdateFbInfo(const std::string& time, bool /*active*/) {
@@ -503,12 +539,36 @@ std::string HudManager::GetChamp() const {
     return gr->m_LuchadorNames[static_cast<size_t>(id)] + "00";
 }
 
+void HudManager::Back() {
+    // The scene's own top layers (dialogs, the settings) first.
+    if (m_EscapeFirst && m_EscapeFirst()) return;
+    if (Leaderboard && Leaderboard->activeInHierarchy()) {
+        // The ranking opened from the pause menu closes alone.
+        CloseLeaderboard();
+    } else if (IsGiveUpAsked()) {
+        CancelGiveUp();
+    } else if (IsStoreOpen()) {
+        StoreManager* store = m_Store ? m_Store : StoreManager::Instance();
+        if (!store || !store->Back([this] { StoreCloseButton(); })) StoreCloseButton();
+    } else if (IsPaused()) {
+        ContinueGame();
+    } else if (!(m_TutoCanvas && m_TutoCanvas->enabled())) {
+        PauseGame();
+    }
+}
+
 void HudManager::Update() {
     // Escape (Back on phones) opens and closes the pause menu.
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)) {
-        if (IsStoreOpen()) StoreCloseButton();
-        else if (IsPaused()) ContinueGame();
-        else if (!(m_TutoCanvas && m_TutoCanvas->enabled())) PauseGame();
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)) Back();
+    ShowPendingReward();
+    if (m_ReplayTutorialPending && !IsPaused() && !m_Preparing && !m_GameOverShown &&
+        !(m_TutoCanvas && m_TutoCanvas->enabled())) {
+        const TouchManager* touch = TouchManager::Instance();
+        if (touch && touch->m_IsActive) {
+            m_ReplayTutorialPending = false;
+            GoToTutoPhase(0);
+            DisplayTuto();
+        }
     }
     if (m_TimedPeriodBadge) {
         const TimeSingleton* time = TimeSingleton::Instance();

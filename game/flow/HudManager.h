@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,7 @@ class ImageShake;
 class LoadingDimmer;
 class MaskOpenAndClose;
 class StoreManager;
+class FadeAwayText;
 
 // The match HUD: the main layer, the pause, in-match store, tutorial and
 // advert overlays, the mute button, the round counter and the versus banner;
@@ -66,6 +68,8 @@ public:
     void InterstitialsClick();
     void RewardVideoAd();
     void RewardVideoAd2();
+    // Escape / Back: closes the top-most layer, else opens or closes the pause menu.
+    void Back();
     void UpdateFbInfo(const std::string& time, bool active);
     void GoToGameOverPopup();
     void CloseGameOverPopup();
@@ -152,7 +156,18 @@ public:
     engine::GameObject* m_TimedPeriodBadge = nullptr;  // holds the countdown of the timed period
     engine::GameObject* m_NewBeltBadge = nullptr;    // on the victory screen when a belt was won
     engine::ui::Text* m_GameOverWorldText = nullptr; // the world's name on the end screens
+    engine::ui::Text* m_LostText = nullptr;          // the lost screen's line, which a give-up replaces
+    std::string m_GaveUpText;
     StoreManager* m_Store = nullptr;                 // the in-match store (its panel under PauseCanvasStore)
+    // Escape's top layers the scene adds (dialogs, the settings); true when one closed.
+    std::function<bool()> m_EscapeFirst;
+    // What a rewarded video gave, shown once the advert is off the screen.
+    FadeAwayText* m_RewardToast = nullptr;
+    std::string m_CoinsRewardText;    // "+3 COINS!"
+    std::string m_PowerupsRewardText; // the next fight's power-ups
+    std::string m_PendingReward;
+    // The player asked to see the tutorial again: shown once the board first waits.
+    bool m_ReplayTutorialPending = false;
 
     // Tutorial panel GoToTutoPhase last showed (-1: none yet).
     int m_TutoPhase = -1;
@@ -174,6 +189,8 @@ public:
     static constexpr const char* kOverlayLeaderboard = "leaderboard";
 
 private:
+    void QueueRewardToast(const std::string& text);
+    void ShowPendingReward();
     engine::Routine PrepareNextFight(bool isBoss);
     void RefreshMoneyCounters();
     void SetMainRaycaster(bool on);

@@ -18,7 +18,7 @@ class TitleAutomation : public engine::Component {
 public:
     static constexpr const char* kRoles[] = {"choose",    "play",      "cancel",    "character0", "character1",
                                              "language0", "language1", "language2", "store",      "ranking",
-                                             "login",     "mute"};
+                                             "login",     "mute",      "settings",  "quitYes",   "quitNo",    "stepLeft",  "stepRight"};
 
     bool WantsUpdate() const override { return false; }
     void Awake() override;

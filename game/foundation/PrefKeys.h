@@ -7,6 +7,9 @@ namespace PrefKeys {
 inline constexpr std::string_view PlayerColor = "PlayerColor";
 inline constexpr std::string_view MutedMusic = "MutedMusic";
 inline constexpr std::string_view MutedSFX = "MutedSFX";
+// The settings panel's volumes, in percent (0..100; missing reads as 100).
+inline constexpr std::string_view MusicVolume = "MusicVolume";
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";
 inline constexpr std::string_view SelectedLang = "SelectedLang";
 inline constexpr std::string_view LogInType = "LogInType";
 inline constexpr std::string_view AdsDelay = "AdsDelay";

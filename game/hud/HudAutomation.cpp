@@ -1,10 +1,12 @@
 #include "game/hud/HudAutomation.h"
 
 #include <algorithm>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Automation.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -12,13 +14,17 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardAutomation.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/MatchThreeElement.h"
+#include "game/fight/HUDCombosManager.h"
 #include "game/flow/HudManager.h"
+#include "game/hud/RivalColourCue.h"
+#include "game/ui/FadeAwayText.h"
 #include "game/flow/MenuAutomation.h"
 #include "game/hud/ConsumablePowerupButton.h"
 #include "game/hud/ConsumablePowerupManager.h"
@@ -28,6 +34,26 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+// The rival's counter: its tint (never dimmed), and the pulse its first chain starts.
+nlohmann::json RivalCue() {
+    const auto cues = engine::FindObjectsOfType<RivalColourCue>();
+    if (cues.empty()) return nullptr;
+    const HUDCombosManager* combos = HUDCombosManager::Instance();
+    const engine::ui::Image* icon = combos && combos->m_EnemyIndex >= 0 &&
+                                            static_cast<size_t>(combos->m_EnemyIndex) < combos->m_ComboBG.size()
+                                        ? combos->m_ComboBG[static_cast<size_t>(combos->m_EnemyIndex)]
+                                        : nullptr;
+    const engine::Color c = icon ? icon->color : engine::Color::white();
+    return {{"tint", {c.r, c.g, c.b, c.a}}, {"shown", cues.front()->HasShown()}, {"pulsing", cues.front()->IsPulsing()}};
+}
+
+// The reward line while it is on screen ("" once faded or before any video).
+std::string RewardShown(const HudManager* hud) {
+    const FadeAwayText* toast = hud->m_RewardToast;
+    if (!toast || !toast->m_Text || toast->m_Color.a <= 0) return "";
+    return toast->m_Text->text;
+}
 
 HudAutomation* g_Driver = nullptr;
 
@@ -75,6 +101,8 @@ nlohmann::json HudState() {
                      {"inputAllowed", hud->m_InputAllowed},
                      {"audioState", hud->m_AudioState},
                      {"consumables", stock},
+                     {"reward", RewardShown(hud)},
+                     {"rivalCue", RivalCue()},
                      {"consumableDragging", dragging || g_Driver->DropPlaying()},
                      {"paths", paths}};
     if (hud->IsGameOver()) {

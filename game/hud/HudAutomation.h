@@ -20,7 +20,7 @@ public:
     static constexpr const char* kRoles[] = {
         "tutorialClose", "pause",      "continue",   "restart",    "backToMenu", "backToCampaign",
         "next",          "giveUp",     "openStore",  "closeStore", "mute",       "video",
-        "gameOverVideo", "popupVideo", "popupClose", "noVideoOk",  "ranking"};
+        "gameOverVideo", "popupVideo", "popupClose", "noVideoOk",  "ranking",    "settings"};
 
     void Awake() override;
     void OnDestroy() override;

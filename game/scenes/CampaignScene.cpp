@@ -13,6 +13,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TexturePages.h"
 #include "engine/ui/UI.h"
+#include "game/accounts/StoreNoticePopup.h"
 #include "game/flow/CampaignAutomation.h"
 #include "game/flow/CampaignElement.h"
 #include "game/flow/CampaignManager.h"
@@ -22,6 +23,11 @@
 #include "game/presentation/GlobalResources.h"
 #include "game/scenes/MenuParts.h"
 #include "game/scenes/RankingPanel.h"
+#include "game/scenes/ModalKeys.h"
+#include "game/scenes/SettingsPanel.h"
+#include "game/flow/KeyShortcuts.h"
+#include "game/flow/SettingsMenu.h"
+#include "game/store/StoreManager.h"
 #include "game/scenes/SceneParts.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
@@ -272,6 +278,34 @@ void BuildCampaignScene(const engine::Scene&) {
     map->Leaderboard = ranking.root;
     ranking.close->onClick.Clear();
     ranking.close->onClick.Add([map] { map->HideLeaderboard(); });
+    Zanel::Auth::StoreNoticePopup::Build();
+
+    // The settings over the store and the ranking; the gear beside the ranking button.
+    engine::GameObject* settingsCanvas = engine::ui::CreateCanvas("SettingsCanvas", kStoreOrder + 2);
+    SettingsMenu* settings = BuildSettingsPanel(settingsCanvas->transform());
+    driver->AddButton("settings", BuildSettingsButton(canvas, {1, 1}, {-100, -8}, 40, settings));
+    Zanel::Auth::LogInPopup* popup = WireGuestLink(settings, settingsCanvas->transform());
+    settings->m_OnLanguage = [](int id) { ChangeLanguageAndReload(id, "CampaignScreen"); };
+
+    // Escape closes the top-most layer; with none open it goes back to the title.
+    auto* keys = managerGo->AddComponent<KeyShortcuts>();
+    keys->m_Escape = {[] { return modalkeys::Cancel(); },
+                      [popup] { return ClosePopup(popup); },
+                      [settings] { return settings->Back(); },
+                      [map] {
+                          if (!map->Leaderboard || !map->Leaderboard->activeInHierarchy()) return false;
+                          map->HideLeaderboard();
+                          return true;
+                      },
+                      [map] {
+                          StoreManager* store = StoreManager::Instance();
+                          return store && store->Back([map] { map->ShowStore(false); });
+                      },
+                      [map] {
+                          map->ReturnToTitleScreen();
+                          return true;
+                      }};
+    keys->m_Return = {[] { return modalkeys::Confirm(); }};
 
     map->m_Loader = AddLoadingDimmer();
 }

@@ -20,12 +20,14 @@
 #include "game/fight/HealthBar.h"
 #include "game/fight/ImageFillAnim.h"
 #include "game/flow/HudManager.h"
+#include "game/hud/RivalColourCue.h"
 #include "game/foundation/AnalyticsSystem.h"
 #include "game/presentation/GlobalResources.h"
 #include "game/presentation/LuchadoresAnimation.h"
 #include "game/presentation/LuchadoresFX.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/GameplayHud.h"
+#include "game/ui/PulseScaler.h"
 #include "game/ui/RectScaleAnim.h"
 
 using engine::Color;
@@ -245,6 +247,14 @@ void BuildCounters(HUDCombosManager* combos, engine::Transform* canvas, const Gl
         combos->m_ComboCounter.push_back(AddText(number, "0", 11, engine::ui::TextAnchor::MiddleCenter));
     }
     combos->m_GreyedOut = d.greyedOut;
+    // The rival's colour is never dimmed, and its first chain makes it pulse.
+    combos->m_KeepEnemyLit = true;
+    engine::GameObject* rivalSlot = row->transform()->children().back()->gameObject();
+    auto* cue = rivalSlot->AddComponent<RivalColourCue>();
+    cue->m_Pulse = rivalSlot->AddComponent<PulseScaler>();
+    cue->m_Pulse->m_MaxScale = 1.25f;
+    cue->m_Pulse->m_Period = 0.6f;
+    combos->m_OnEnemyColourCounted = [cue] { cue->Trigger(); };
 
     engine::GameObject* frame = Place("Anger", canvas, {1, 1}, {-6, -54}, d.angerSize);
     combos->m_AngerBG = AddImage(frame, gr.GetSprite("anger_frame"));

@@ -18,6 +18,11 @@
 #include "game/presentation/ImageShake.h"
 #include "game/scenes/GameplayBuild.h"
 #include "game/scenes/RankingPanel.h"
+#include "game/ui/FadeAwayText.h"
+#include "game/scenes/ModalKeys.h"
+#include "game/scenes/SettingsPanel.h"
+#include "game/flow/KeyShortcuts.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
@@ -354,6 +359,19 @@ void BuildPauseLayer(Built& b) {
     rankingButton->onClick.Add([hud] { hud->ShowLeaderboard(); });
     b.driver->AddButton("ranking", rankingButton);
 
+    // The settings, from the gear in the menu's other corner.
+    SettingsMenu* settings = BuildSettingsPanel(container);
+    b.driver->AddButton("settings", BuildSettingsButton(card, {0.5f, 0.5f}, {-96, 110}, 32, settings));
+    settings->m_OnTutorial = [hud] {
+        hud->ContinueGame();
+        hud->GoToTutoPhase(0);
+        hud->DisplayTuto();
+    };
+    Zanel::Auth::LogInPopup* logIn = WireGuestLink(settings, container);
+    hud->m_EscapeFirst = [settings, logIn] { return modalkeys::Cancel() || ClosePopup(logIn) || settings->Back(); };
+    // Enter confirms the test account's form a link from here opens; Escape stays the HUD's.
+    hud->gameObject()->AddComponent<KeyShortcuts>()->m_Return = {[] { return modalkeys::Confirm(); }};
+
     // "Give up?" over the menu.
     engine::Transform* popup = Stretched("GiveUpPopup", container);
     hud->m_GiveUpPopup = popup->gameObject();
@@ -508,10 +526,14 @@ void BuildEndScreens(Built& b) {
                        win ? Tr("Victory", 0, "VICTORY!") : Tr("GameOver", 0, "GAME OVER"), 24,
                        win ? kGold : Color{1, 0.45f, 0.4f, 1}));
         Label("World", card, {0, 118}, {250, 16}, WorldName(), 11, kSoftInk);
-        Wrapped(Label("Text", card, {0, 94}, {240, 30},
-                      win ? Tr("ChampionText", 0, "You are the champion of this world!")
-                          : Tr("GameOverText", 0, "You were knocked out. Try again!"),
-                      12, kInk));
+        engine::ui::Text* line = Wrapped(Label("Text", card, {0, 94}, {240, 30},
+                                               win ? Tr("ChampionText", 0, "You are the champion of this world!")
+                                                   : Tr("GameOverText", 0, "You were knocked out. Try again!"),
+                                               12, kInk));
+        if (!win) {
+            hud->m_LostText = line;
+            hud->m_GaveUpText = Tr("GaveUpText", 0, "You gave up this fight. Try again!");
+        }
         if (win) {
             Picture("Belt", card, {0, 46}, {100, 62}, "belt_medal_" + std::to_string(world));
             engine::ui::Image* badge = Panel("NewBelt", card, {62, 66}, {92, 22}, "button_red");
@@ -605,6 +627,20 @@ void BuildFlash(Built& b) {
     b.hud->m_WhiteFlash = flash;
 }
 
+// What a rewarded video gave, over everything but the flash; it takes no presses.
+void BuildRewardToast(Built& b) {
+    engine::GameObject* canvasGo = engine::ui::CreateCanvas("RewardHUD", kNoVideoOrder + 1);
+    RaycasterOf(canvasGo)->SetEnabled(false);
+    engine::ui::Text* text = Outlined(Label("Reward", canvasGo->transform(), {0, 40}, {300, 64}, "", 22, kGold));
+    text->raycastTarget = false;
+    auto* toast = text->gameObject()->AddComponent<FadeAwayText>();
+    toast->m_Text = text;
+    toast->m_TimeToFade = 3;
+    b.hud->m_RewardToast = toast;
+    b.hud->m_CoinsRewardText = Tr("RewardCoins", 0, "+3 COINS!");
+    b.hud->m_PowerupsRewardText = Tr("RewardPowerups", 0, "POWER-UPS FOR YOUR NEXT FIGHT!");
+}
+
 }  // namespace
 
 void BuildHudObjects(GameplayBuild& build, HudManager* hud) {
@@ -620,6 +656,7 @@ void BuildHudObjects(GameplayBuild& build, HudManager* hud) {
     BuildEndScreens(b);
     BuildTutorial(b);
     BuildNoVideo(b);
+    BuildRewardToast(b);
     BuildFlash(b);
     g_Gr = nullptr;
 }

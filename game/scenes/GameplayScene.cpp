@@ -20,7 +20,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Effects.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/board/BoardAutomation.h"
+#include "game/board/BoardHint.h"
+#include "game/board/BoardShuffle.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/LevelManager.h"
 #include "game/board/LinesAndElementsPool.h"
@@ -343,6 +348,26 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
         grid->m_Hand = hand;
     }
 
+    // A dead board reshuffles under a banner over the board; an idle player
+    // is shown a chain.
+    {
+        auto* shuffle = managers->AddComponent<BoardShuffle>();
+        engine::GameObject* go = engine::ui::CreateUIObject("NoMovesBanner", build.hudCanvas->transform());
+        auto* rt = static_cast<engine::ui::RectTransform*>(go->transform());
+        rt->SetAnchors({0.5f, 0.24f}, {0.5f, 0.24f});
+        rt->SetPivot({0.5f, 0.5f});
+        rt->SetSizeDelta({300, 44});
+        auto* text = go->AddComponent<engine::ui::Text>();
+        text->text = "NO MOVES!";
+        text->fontSize = 30;
+        text->alignment = engine::ui::TextAnchor::MiddleCenter;
+        text->color = {1, 0.85f, 0.2f, 1};
+        text->raycastTarget = false;
+        text->horizontalOverflow = engine::ui::HorizontalWrapMode::Overflow;
+        go->AddComponent<engine::ui::Outline>()->effectColor = {0.14f, 0.08f, 0.18f, 1};
+        shuffle->m_Banner = text;
+        managers->AddComponent<BoardHint>();
+    }
     managers->AddComponent<BoardAutomation>();
     return build;
 }

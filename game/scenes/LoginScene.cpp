@@ -1,10 +1,15 @@
 #include "game/scenes/LoginScene.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/UI.h"
-#include "game/accounts/AccountStateWidgets.h"
 #include "game/accounts/AccountUi.h"
 #include "game/accounts/InfoCollector.h"
+#include "game/flow/KeyShortcuts.h"
+#include "game/scenes/ModalKeys.h"
 #include "game/scenes/SceneParts.h"
 #include "game/store/StoreUi.h"
 
@@ -19,12 +24,26 @@ const engine::Color kNight{0.08f, 0.05f, 0.14f, 1};
 
 // A full-screen layer holding a centred card.
 engine::Transform* Layer(const std::string& name, engine::Transform* parent, engine::Vector2 card, bool backdrop,
-                         engine::GameObject** layerOut) {
+                         engine::GameObject** layerOut, float y = -20) {
     engine::GameObject* layer = engine::ui::CreateUIObject(name, parent);
     Rect(layer)->Stretch();
     if (backdrop) Blocker("Backdrop", layer->transform(), {0.03f, 0.02f, 0.07f, 0.72f});
     *layerOut = layer;
-    return accountui::Panel("Card", layer->transform(), {0, -20}, card, "panel")->transform();
+    return accountui::Panel("Card", layer->transform(), {0, y}, card, "panel")->transform();
+}
+
+// The line under a field that says what is missing; emptied as the player types.
+engine::ui::Text* MissingHint(engine::Transform* card, float y, engine::ui::InputField* field) {
+    engine::ui::Text* t = Label("Missing", card, {0, y}, {250, 18}, "", 12, {0.85f, 0.15f, 0.2f, 1});
+    t->raycastTarget = false;
+    field->onValueChanged.Add([t](const std::string&) { t->text.clear(); });
+    return t;
+}
+
+void SayIfEmpty(const engine::ui::InputField* field, engine::ui::Text* hint, const std::string& what) {
+    std::string_view text = field ? std::string_view(field->text()) : std::string_view();
+    const bool blank = text.find_first_not_of(" \t") == std::string_view::npos;
+    hint->text = blank ? what : std::string();
 }
 
 engine::ui::Text* Title(engine::Transform* card, float y, const std::string& text) {
@@ -51,12 +70,16 @@ void BuildLoginScene(const engine::Scene&) {
         ->gameObject()->AddComponent<engine::ui::Outline>()->effectColor = kInk;
 
     // Age.
-    engine::Transform* age = Layer("Age", root, {280, 220}, false, &info->gobj_Age);
-    accountui::Panel("Mask", age, {0, 86}, {64, 64}, "login_mask")->raycastTarget = false;
-    Title(age, 40, Tr("AskAge", "How old are you?"));
-    info->InputAge = accountui::Field("Age", age, {0, -10}, {140, 44}, Tr("AgePlaceholder", "Your age"), Field::IntegerNumber, 0);
+    engine::Transform* age = Layer("Age", root, {280, 248}, false, &info->gobj_Age);
+    accountui::Panel("Mask", age, {0, 100}, {64, 64}, "login_mask")->raycastTarget = false;
+    Title(age, 54, Tr("AskAge", "How old are you?"));
+    info->InputAge = accountui::Field("Age", age, {0, 4}, {140, 44}, Tr("AgePlaceholder", "Your age"), Field::IntegerNumber, 0);
+    engine::ui::Text* ageHint = MissingHint(age, -31, info->InputAge);
     engine::ui::Button* ageOk = accountui::TextButton("Confirm", age, {0, -70}, {150, 44}, "button_green", Tr("Ok", "OK"), 16);
-    ageOk->onClick.Add([info] { info->Handle_ProcessAge(); });
+    ageOk->onClick.Add([info, ageHint] {
+        SayIfEmpty(info->InputAge, ageHint, Tr("EnterAge", "Enter your age first."));
+        info->Handle_ProcessAge();
+    });
     info->m_Btn_AskAge = ageOk;
 
     // Location.
@@ -71,24 +94,30 @@ void BuildLoginScene(const engine::Scene&) {
     info->m_Btn_AskLocation_Negative = no;
 
     // Credentials: the Android layout (name, confirm, Facebook) and the iOS one (with Apple).
+    std::vector<engine::ui::Button*> nameConfirms;
     for (const bool ios : {false, true}) {
         engine::GameObject* layer = nullptr;
-        engine::Transform* cred = Layer(ios ? "Credentials_iOS" : "Credentials_Android", root, {290, ios ? 340.0f : 300.0f},
-                                        false, &layer);
-        const float top = ios ? 126.0f : 106.0f;
+        engine::Transform* cred = Layer(ios ? "Credentials_iOS" : "Credentials_Android", root, {290, ios ? 368.0f : 328.0f},
+                                        false, &layer, -34);
+        const float top = ios ? 140.0f : 120.0f;
         accountui::Panel("Belt", cred, {0, top}, {110, 52}, "login_belt")->raycastTarget = false;
         Title(cred, top - 44, Tr("AskName", "What's your name, champ?"));
         engine::ui::InputField* name =
             accountui::Field("Name", cred, {0, top - 92}, {220, 44}, Tr("NamePlaceholder", "Your name"), Field::Name, 16);
+        engine::ui::Text* nameHint = MissingHint(cred, top - 123, name);
         engine::ui::Button* ok =
-            accountui::TextButton("Confirm", cred, {0, top - 146}, {170, 44}, "button_green", Tr("LetsGo", "LET'S GO!"), 16);
-        ok->onClick.Add([info] { info->Handle_ProcessName(); });
-        Label("Or", cred, {0, top - 182}, {240, 20}, Tr("OrSignInWith", "or continue with"), 12, {0.35f, 0.25f, 0.4f, 1});
-        engine::ui::Button* fb = accountui::TextButton("Facebook", cred, {0, top - 214}, {230, 42}, "login_facebook",
+            accountui::TextButton("Confirm", cred, {0, top - 160}, {170, 44}, "button_green", Tr("LetsGo", "LET'S GO!"), 16);
+        ok->onClick.Add([info, name, nameHint] {
+            SayIfEmpty(name, nameHint, Tr("EnterName", "Enter your name first."));
+            info->Handle_ProcessName();
+        });
+        nameConfirms.push_back(ok);
+        Label("Or", cred, {0, top - 196}, {240, 20}, Tr("OrSignInWith", "or continue with"), 12, {0.35f, 0.25f, 0.4f, 1});
+        engine::ui::Button* fb = accountui::TextButton("Facebook", cred, {0, top - 228}, {230, 42}, "login_facebook",
                                             Tr("ContinueWithFacebook", "Continue with Facebook"), 14);
         fb->onClick.Add([info] { info->Handle_FacebookClick(); });
         if (ios) {
-            engine::ui::Button* apple = accountui::TextButton("Apple", cred, {0, top - 262}, {230, 42}, "login_apple",
+            engine::ui::Button* apple = accountui::TextButton("Apple", cred, {0, top - 276}, {230, 42}, "login_apple",
                                                    Tr("ContinueWithApple", "Sign in with Apple"), 14);
             apple->onClick.Add([info] { info->Handle_AppleClick(); });
             info->gobj_Credentials_iOS = layer;
@@ -129,9 +158,15 @@ void BuildLoginScene(const engine::Scene&) {
     retry->onClick.Add([info] { info->Handle_RetryClick(); });
     play->onClick.Add([info] { info->Handle_PlayOfflineClick(); });
 
-    // The account state for support and QA.
-    engine::ui::Text* state = Label("AuthValidation", root, {-118, -272}, {80, 16}, "", 9, {0.9f, 0.85f, 1, 0.6f});
-    state->gameObject()->AddComponent<Zanel::Auth::AuthValidation>();
+    // Enter confirms the card on screen; Escape closes a dialog or the error.
+    auto* keys = canvas->AddComponent<KeyShortcuts>();
+    keys->m_Return = {[] { return modalkeys::Confirm(); }, [ageOk] { return KeyShortcuts::PressIfShown(ageOk); },
+                      [nameConfirms] {
+                          for (engine::ui::Button* b : nameConfirms)
+                              if (KeyShortcuts::PressIfShown(b)) return true;
+                          return false;
+                      }};
+    keys->m_Escape = {[] { return modalkeys::Cancel(); }, [close] { return KeyShortcuts::PressIfShown(close); }};
 
     info->m_SceneDimmer = AddLoadingDimmer();
 }

@@ -73,7 +73,8 @@ RankingElement* BuildRow(const std::string& name, engine::Transform* card, float
     engine::ui::Text* shadow = Left(Label("Name_shadow", t, {nameX + 1.2f, -1.2f}, {120, 22}, "", 13, kInk));
     engine::ui::Text* text = Left(Label("Name", t, {nameX, 0}, {120, 22}, "", 13, engine::Color::white()));
     row->m_Name_Text = {text, shadow};
-    engine::ui::Text* score = Outlined(Label("Score", t, {96, 0}, {84, 22}, "", 14, kGold));
+    // Right-aligned clear of the row's rim (the own row's rim is the thicker).
+    engine::ui::Text* score = Outlined(Label("Score", t, {84, 0}, {84, 22}, "", 14, kGold));
     score->alignment = engine::ui::TextAnchor::MiddleRight;
     row->m_Score_Text = score;
     row->m_Pictures = &c->m_Pictures;
@@ -155,7 +156,8 @@ RankingPanel BuildRankingPanel(engine::Transform* parent) {
     for (int i = 0; i < 5; ++i)
         view->rankingElements.push_back(
             BuildRow("Row" + std::to_string(i), card, 76.0f - 50.0f * static_cast<float>(i), i + 1, controller));
-    engine::ui::Text* hint = Label("EmptyHint", card, {0, -24}, {230, 60}, Tr("NoScoresYet", 0, "No scores yet. Be the first!"), 14, kGold);
+    // Where the best score would be.
+    engine::ui::Text* hint = Label("EmptyHint", card, {0, 76}, {260, 44}, Tr("NoScoresYet", 0, "No scores yet. Be the first!"), 14, kGold);
     hint->horizontalOverflow = engine::ui::HorizontalWrapMode::Wrap;
     Outlined(hint);
     hint->gameObject()->SetActive(false);

@@ -35,9 +35,10 @@ LoadingDimmer* AddLoadingDimmer() {
     dimmer->m_LoaderCanvas = canvasGo->GetComponent<engine::ui::Canvas>();
     dimmer->m_LoaderRaycaster = canvasGo->GetComponent<engine::ui::GraphicRaycaster>();
     dimmer->m_LoaderDimmer = group;
-    // Idle until the scene's start-up asks for the fade-in.
-    dimmer->m_LoaderCanvas->SetEnabled(false);
-    dimmer->m_LoaderRaycaster->SetEnabled(false);
+    // Opaque from the start: a frame drawn before the scene's start-up has run
+    // (the load ends a frame, its start-up opens the next) shows the dark
+    // panel, never the half-built screen. The start-up then fades it in.
+    group->alpha = 1;
     return dimmer;
 }
 

@@ -10,14 +10,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Material.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UI.h"
 #include "game/accounts/AuthSystem.h"
 #include "game/accounts/LogInPopup.h"
+#include "game/accounts/StoreNoticePopup.h"
 #include "game/flow/ChooseCharacter.h"
 #include "game/flow/ChooseYourCharacter.h"
+#include "game/flow/KeyShortcuts.h"
+#include "game/flow/LoadingDimmer.h"
 #include "game/flow/SceneSelector.h"
 #include "game/flow/TitleAutomation.h"
 #include "game/flow/TitleScreen.h"
@@ -25,14 +29,18 @@
 #include "game/presentation/GlobalResources.h"
 #include "game/presentation/LuchadoresAnimation.h"
 #include "game/scenes/MenuParts.h"
+#include "game/scenes/ModalKeys.h"
 #include "game/scenes/RankingPanel.h"
 #include "game/scenes/SceneParts.h"
+#include "game/scenes/SettingsPanel.h"
+#include "game/flow/SettingsMenu.h"
 #include "game/scenes/StorePanel.h"
 #include "game/store/StoreManager.h"
 #include "game/store/StoreUi.h"
 #include "game/ui/LoaderColor.h"
 #include "game/ui/DeviceScale.h"
 #include "game/ui/SliderConversor.h"
+#include "game/ui/StripArrows.h"
 #include "game/ui/WeightedBackground.h"
 
 namespace scenes {
@@ -268,7 +276,8 @@ void BuildTitleScene(const engine::Scene&) {
     ribbon->sprite = Art("panel_header");
     ribbon->type = engine::ui::Image::Type::Sliced;
     ribbon->raycastTarget = false;
-    Caption("Text", heading->transform(), {0, 2}, {220, 28}, Tr("ChooseCharacter", 0, "CHOOSE YOUR FIGHTER"), 13);
+    engine::ui::Text* headingText =
+        Caption("Text", heading->transform(), {0, 2}, {220, 28}, Tr("ChooseCharacter", 0, "CHOOSE YOUR FIGHTER"), 13);
 
     engine::GameObject* strip = Anchored("CharacterStrip", canvas, {0.5f, 1}, {0.5f, 0.5f}, {0, d.stripY},
                                          {320, d.stripHeight});
@@ -283,8 +292,16 @@ void BuildTitleScene(const engine::Scene&) {
     scroll->movementType = engine::ui::ScrollRect::MovementType::Clamped;
     scroll->inertia = false;
     const Card cards[2] = {BuildCard(0, content->transform(), d), BuildCard(1, content->transform(), d)};
-    Picture("SwipeLeft", canvas, {0.5f, 1}, {-148, d.stripY}, {26, 26}, "icon_back");
-    Picture("SwipeRight", canvas, {0.5f, 1}, {148, d.stripY}, {26, 26}, "icon_next");
+    // The arrows step the strip; the one pointing past the end is hidden.
+    engine::ui::Button* stepLeft = RoundButton("SwipeLeft", canvas, {0.5f, 1}, {-146, d.stripY}, 46, "", "icon_back");
+    engine::ui::Button* stepRight = RoundButton("SwipeRight", canvas, {0.5f, 1}, {146, d.stripY}, 46, "", "icon_next");
+    for (engine::ui::Button* arrow : {stepLeft, stepRight}) {
+        // Only the glyph shows; the round hit area is a little larger than it.
+        arrow->gameObject()->GetComponent<engine::ui::Image>()->color = {1, 1, 1, 0};
+        Rect(arrow->gameObject())->SetPivot({0.5f, 0.5f});
+    }
+    driver->AddButton("stepLeft", stepLeft);
+    driver->AddButton("stepRight", stepRight);
 
     // Choose, then play (with the way back).
     engine::ui::Image* chooseImage = nullptr;
@@ -343,6 +360,9 @@ void BuildTitleScene(const engine::Scene&) {
     panel->m_PlayImage = playImage;
     panel->m_PlayText = playText;
     panel->m_CancelButton = cancel;
+    panel->m_Heading = headingText;
+    panel->m_HeadingChoosing = headingText->text;
+    panel->m_HeadingReady = Tr("ReadyToFight", 0, "READY TO FIGHT!");
     choose->onClick.Add([panel] { panel->OnChoose(); });
     cancel->onClick.Add([panel] { panel->OnCancel(); });
 
@@ -362,6 +382,7 @@ void BuildTitleScene(const engine::Scene&) {
     driver->m_Panel = panel;
     driver->m_Slider = slider;
 
+    std::array<ChooseCharacter*, 2> characterPickers{};
     for (int k = 0; k < 2; ++k) {
         engine::ui::Button* button = characterButtons[static_cast<size_t>(k)];
         auto* picker = button->gameObject()->AddComponent<ChooseCharacter>();
@@ -371,7 +392,29 @@ void BuildTitleScene(const engine::Scene&) {
         picker->Lumbo_Anim = selected[1];
         picker->m_Slider = slider;
         button->onClick.Add([picker] { picker->CheckCharacter(); });
+        characterPickers[static_cast<size_t>(k)] = picker;
     }
+    auto* arrows = strip->AddComponent<StripArrows>();
+    arrows->m_Slider = slider;
+    arrows->m_Back = stepLeft;
+    arrows->m_Next = stepRight;
+    // A step is a tap on the neighbouring character: the strip, the choice and the fighters move together.
+    stepLeft->onClick.Add([slider, characterPickers] {
+        if (slider->m_CurrentID > 0) characterPickers[static_cast<size_t>(slider->m_CurrentID - 1)]->CheckCharacter();
+    });
+    stepRight->onClick.Add([slider, characterPickers] {
+        if (slider->m_CurrentID + 1 < static_cast<int>(characterPickers.size()))
+            characterPickers[static_cast<size_t>(slider->m_CurrentID + 1)]->CheckCharacter();
+    });
+
+    // The settings over the store and the ranking; its gear under the log-in button.
+    engine::GameObject* settingsCanvas = engine::ui::CreateCanvas("SettingsCanvas", d.storeOrder + 2);
+    SettingsMenu* settings = BuildSettingsPanel(settingsCanvas->transform());
+    engine::ui::Button* gear = BuildSettingsButton(canvas, {1, 1}, {-8, -96}, 38, settings);
+    driver->AddButton("settings", gear);
+    settings->m_OnLanguage = [title](int id) { title->ChangeLanguage(id); };
+    settings->m_CanLink = [title] { return title->m_IsAnonAuth && title->m_IsAnonAuth(); };
+    settings->m_OnLink = [title] { title->CheckLogin(); };
 
     // The log-in pop-up over everything: a signed-in guest may link a Facebook account.
     Zanel::Auth::LogInPopup* popup = Zanel::Auth::LogInPopup::Build(canvas);
@@ -381,6 +424,52 @@ void BuildTitleScene(const engine::Scene&) {
         return auth && auth->IsAnonAuth() && auth->IsFirebaseLoggedIn() && !auth->IsOffline();
     };
     title->m_SubscribePopupClosed = [popup](std::function<void()> fn) { popup->SetOnDismissed(std::move(fn)); };
+    Zanel::Auth::StoreNoticePopup::Build();
+
+    // "Quit the game?", which Escape asks when nothing else is open.
+    engine::GameObject* quitCanvas = engine::ui::CreateCanvas("QuitCanvas", d.storeOrder + 3);
+    engine::GameObject* quit = engine::ui::CreateUIObject("QuitPopup", quitCanvas->transform());
+    Rect(quit)->Stretch();
+    storeui::Blocker("Backdrop", quit->transform(), {0.03f, 0.02f, 0.07f, 0.6f});
+    engine::Transform* ask = storeui::Panel("Card", quit->transform(), {0, 0}, {240, 150}, "panel")->transform();
+    storeui::Label("Question", ask, {0, 28}, {210, 50}, Tr("QuitConfirm", 0, "Quit the game?"), 16, storeui::kInk);
+    engine::ui::Button* quitYes = storeui::TextButton("Yes", ask, {52, -38}, {92, 34}, "button_red", Tr("Yes", 0, "YES"), 14);
+    engine::ui::Button* quitNo = storeui::TextButton("No", ask, {-52, -38}, {92, 34}, "button_grey", Tr("No", 0, "NO"), 14);
+    quitYes->onClick.Add([] {
+        if (engine::Runtime* rt = engine::Runtime::Current()) rt->RequestQuit();
+    });
+    quitNo->onClick.Add([quit] { quit->SetActive(false); });
+    driver->AddButton("quitYes", quitYes);
+    driver->AddButton("quitNo", quitNo);
+    quit->SetActive(false);
+
+    // Escape closes the top-most layer; with none open it asks to quit.
+    auto* keys = managers->AddComponent<KeyShortcuts>();
+    keys->m_Escape = {
+        [] { return modalkeys::Cancel(); },
+        [quit] {
+            if (!quit->activeSelf()) return false;
+            quit->SetActive(false);
+            return true;
+        },
+        [popup] { return ClosePopup(popup); },
+        [settings] { return settings->Back(); },
+        [title] {
+            if (!title->Leaderboard || !title->Leaderboard->activeInHierarchy()) return false;
+            title->HideLeaderboard();
+            return true;
+        },
+        [title] {
+            StoreManager* store = StoreManager::Instance();
+            return store && store->Back([title] { title->ShowStore(false); });
+        },
+        [quit, title] {
+            // Not once the title is fading out towards the map.
+            if (!title->m_InputAllowed || (title->m_Loader && title->m_Loader->m_FadingOut)) return false;
+            quit->SetActive(true);
+            return true;
+        }};
+    keys->m_Return = {[] { return modalkeys::Confirm(); }};
 }
 
 }  // namespace scenes

@@ -9,6 +9,11 @@
 #include "game/foundation/SaveHelper.h"
 #include "game/store/StoreUi.h"
 #include "game/store/StoreUnlockableElement.h"
+#include "game/ui/PulseScaler.h"
+
+namespace {
+constexpr engine::Color kNoticeColor{0.85f, 0.15f, 0.2f, 1};
+}  // namespace
 
 using SaveKeys = SaveHelper::SaveKeys;
 
@@ -57,6 +62,7 @@ void StoreManager::ShowStore(bool show) {
         m_Group->blocksRaycasts = show;
     }
     if (!show) {
+        HideNotice();
         m_PendingOffer = nullptr;
         if (StorePurchasePopup) StorePurchasePopup->SetActive(false);
     }
@@ -65,7 +71,48 @@ void StoreManager::ShowStore(bool show) {
     RefreshOffers();
 }
 
+void StoreManager::ShowNotEnoughCoins() {
+    if (m_NoticeRoutine) StopRoutine(m_NoticeRoutine);
+    if (m_PacksTitle) {
+        if (!m_NoticeShown) m_PacksTitleText = m_PacksTitle->text;
+        m_PacksTitle->text = storeui::Tr("NotEnoughCoinsNotice", 0, "Not enough coins! Get more here:");
+        m_PacksTitle->color = kNoticeColor;
+    }
+    for (PulseScaler* p : m_PackPulses)
+        if (p) p->SetPulsing(true);
+    m_NoticeShown = true;
+    m_NoticeRoutine = StartRoutine(NoticeRoutine());
+}
+
+engine::Routine StoreManager::NoticeRoutine() {
+    co_await engine::WaitForSecondsRealtime{m_NoticeSeconds};
+    m_NoticeRoutine = 0;
+    HideNotice();
+}
+
+void StoreManager::HideNotice() {
+    if (m_NoticeRoutine) StopRoutine(m_NoticeRoutine);
+    m_NoticeRoutine = 0;
+    if (!m_NoticeShown) return;
+    m_NoticeShown = false;
+    if (m_PacksTitle) {
+        m_PacksTitle->text = m_PacksTitleText;
+        m_PacksTitle->color = storeui::kInk;
+    }
+    for (PulseScaler* p : m_PackPulses)
+        if (p) p->SetPulsing(false);
+}
+
 bool StoreManager::IsShown() const { return m_Group && m_Group->alpha > 0 && m_Group->interactable; }
+
+bool StoreManager::Back(const std::function<void()>& closeStore) {
+    if (!IsShown()) return false;
+    if (StorePurchasePopup && StorePurchasePopup->activeInHierarchy()) CancelPendingOffer();
+    else if (StoreInformationPopup && StoreInformationPopup->activeInHierarchy()) ClosePowerUpsInformation();
+    else if (closeStore) closeStore();
+    else ShowStore(false);
+    return true;
+}
 
 void StoreManager::TryBuyPowerup(std::int32_t idx, std::int32_t cost) {
     if (idx < 0 || idx >= kStorePowerupCount) return;

@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/core/Routine.h"
+#include <string>
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +16,7 @@ class CanvasGroup;
 class Text;
 }  // namespace engine::ui
 class StoreUnlockableElement;
+class PulseScaler;
 class StoreCoinsElement;
 
 // The store of one scene (title screen, campaign map, match): store points
@@ -41,11 +45,19 @@ public:
     void ConfirmPendingOffer();
     void CancelPendingOffer();
 
+    // A press on an offer the player cannot pay: says so over the coin packs
+    // and makes them pulse for m_NoticeSeconds.
+    void ShowNotEnoughCoins();
+    bool IsNoticeShown() const { return m_NoticeShown; }
     // Sends Purchase_InApp with the product's name.
     static void ReportPurchaseInApp(Zanel::Enums::ePurchaseID purchaseID);
 
     // The panel is shown (alpha 1, interactable).
     bool IsShown() const;
+    // Escape on the store: the purchase question or the explainer first, then
+    // the store itself (through `closeStore`, the screen's own close). False
+    // when the store was not shown.
+    bool Back(const std::function<void()>& closeStore);
 
     static inline StoreManager* _instance = nullptr;
     engine::ui::CanvasGroup* m_Group = nullptr;
@@ -58,11 +70,20 @@ public:
     engine::GameObject* StoreInformationPopup = nullptr;
     // Scene data of the shared pop-up: the line naming the offer and its price.
     engine::ui::Text* m_PopupText = nullptr;
+    // The coin packs' heading (the notice takes its place) and their pulses.
+    engine::ui::Text* m_PacksTitle = nullptr;
+    std::vector<PulseScaler*> m_PackPulses;
+    float m_NoticeSeconds = 3;
 
 private:
     void RefreshOffers();
     void ShowPoints();
     StoreUnlockableElement* m_PendingOffer = nullptr;
+    void HideNotice();
+    engine::Routine NoticeRoutine();
+    engine::RoutineHandle m_NoticeRoutine = 0;
+    bool m_NoticeShown = false;
+    std::string m_PacksTitleText;
 };
 
 // The four consumable powerups the store sells (ids 0..3).

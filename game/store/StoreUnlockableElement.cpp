@@ -20,6 +20,7 @@ void StoreUnlockableElement::ShowStock(std::int32_t stock) {
 
 void StoreUnlockableElement::UpdateBuyButton(std::int32_t points) {
     if (m_PurchaseButton) m_PurchaseButton->interactable = points >= m_Cost;
+    if (m_NotEnoughButton) m_NotEnoughButton->gameObject()->SetActive(points < m_Cost);
 }
 
 void StoreUnlockableElement::ShowConfirmationPopUp() {

@@ -38,6 +38,8 @@ public:
     engine::ui::Image* m_Blocker = nullptr;
     engine::ui::Image* m_PowerupIcon = nullptr;
     engine::ui::Button* m_PurchaseButton = nullptr;
+    // Over the buy button while it is greyed out: a press says the coins are short.
+    engine::ui::Button* m_NotEnoughButton = nullptr;
     engine::GameObject* PurchaseConfirmationPopUp = nullptr;
     engine::ui::Text* m_Stock = nullptr;
     engine::ui::Text* m_Stock_shadow = nullptr;

@@ -28,12 +28,18 @@ public:
 // The embedded service: appends one JSON object per event to a file,
 // {"time": <unix seconds>, "event": name[, "params": {param: value}]}.
 // The caller only queues the line; a thread of its own writes and flushes
-// it, so no gameplay frame waits for the disk. A file that cannot be opened
-// or written makes LogEvent answer false (from the next event on, for a
-// failure found while writing). The destructor writes every queued line.
+// it, so no gameplay frame waits for the disk. The file is its owner's alone
+// (0600 from its creation). Nothing reads it back, so it is bounded: when a
+// write would take it past `maxBytes` it is rewritten with its newest events
+// filling half of that, and the events dropped are counted and logged. A
+// file that cannot be opened or written makes LogEvent answer false (from
+// the next event on, for a failure found while writing). The destructor
+// writes every queued line.
 class JsonLinesAnalytics : public AnalyticsService {
 public:
-    explicit JsonLinesAnalytics(std::filesystem::path file);
+    static constexpr std::uintmax_t kMaxBytes = 2 * 1024 * 1024;
+
+    explicit JsonLinesAnalytics(std::filesystem::path file, std::uintmax_t maxBytes = kMaxBytes);
     ~JsonLinesAnalytics() override;
     JsonLinesAnalytics(const JsonLinesAnalytics&) = delete;
     JsonLinesAnalytics& operator=(const JsonLinesAnalytics&) = delete;
@@ -41,6 +47,8 @@ public:
     const std::filesystem::path& file() const { return m_File; }
     // Waits until every queued line is written (tests, shutdown).
     void Flush();
+    // Events dropped from the file's start in this run to keep it bounded.
+    std::uint64_t Dropped() const;
 
 private:
     struct Writer;

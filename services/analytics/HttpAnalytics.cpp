@@ -1,6 +1,8 @@
 #include "services/analytics/HttpAnalytics.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +49,12 @@ HttpAnalytics::HttpAnalytics(HttpAnalyticsSettings settings) : m_Settings(std::m
     std::vector<engine::SqlDatabase::Row> rows;
     if (m_Db.IsOpen() && m_Db.Execute("SELECT value FROM meta WHERE key = 'client_id'", {}, &rows) && !rows.empty())
         m_ClientId = engine::SqlDatabase::Text(rows[0][0]);
+    rows.clear();
+    if (m_Db.IsOpen() && m_Db.Execute("SELECT value FROM meta WHERE key = 'dropped'", {}, &rows) && !rows.empty())
+        m_Dropped = static_cast<std::uint64_t>(std::max<long long>(0, std::atoll(engine::SqlDatabase::Text(rows[0][0]).c_str())));
+    rows.clear();
+    if (m_Db.IsOpen() && m_Db.Execute("SELECT COALESCE(SUM(length(CAST(event AS BLOB))), 0) FROM events", {}, &rows) && !rows.empty())
+        m_StoredBytes = static_cast<std::size_t>(engine::SqlDatabase::Int(rows[0][0]));
     if (m_ClientId.empty()) {
         m_ClientId = NewClientId();
         if (m_Db.IsOpen()) m_Db.Execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('client_id', ?)", {m_ClientId});
@@ -83,8 +91,13 @@ bool HttpAnalytics::LogEvent(std::string_view name, const std::optional<Paramete
     const std::string text = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     {
         std::lock_guard lock(m_DbMutex);
-        if (!m_Db.IsOpen() || !m_Db.Execute("INSERT INTO events (event) VALUES (?)", {text}))
+        if (m_Db.IsOpen() && m_Db.Execute("INSERT INTO events (event) VALUES (?)", {text})) {
+            m_StoredBytes += text.size();
+        } else {
             m_Memory.emplace_back(m_NextMemoryId++, text);
+            m_MemoryBytes += text.size();
+        }
+        KeepBoundLocked();
     }
     {
         std::lock_guard lock(m_Mutex);
@@ -92,6 +105,56 @@ bool HttpAnalytics::LogEvent(std::string_view name, const std::optional<Paramete
     }
     m_Wake.notify_all();
     return true;
+}
+
+void HttpAnalytics::NoteDroppedLocked(std::uint64_t n) {
+    if (n == 0) return;
+    m_Dropped += n;
+    if (m_Db.IsOpen())
+        m_Db.Execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('dropped', ?)", {std::to_string(m_Dropped)});
+    engine::Log::Warning("Analytics: the outbox reached its bound of " + std::to_string(m_Settings.maxStoredBytes) +
+                         " bytes; dropped its " + std::to_string(n) + " oldest event(s) (" + std::to_string(m_Dropped) + " in all)");
+}
+
+void HttpAnalytics::KeepBoundLocked() {
+    // Trimmed to three quarters of the bound, so that a full outbox is
+    // trimmed once per many events rather than at every one.
+    const std::size_t target = m_Settings.maxStoredBytes / 4 * 3;
+    std::uint64_t dropped = 0;
+    if (m_MemoryBytes > m_Settings.maxStoredBytes) {
+        // The front may be on its way to the endpoint; it stays.
+        while (m_Memory.size() > 1 && m_MemoryBytes > target) {
+            m_MemoryBytes -= m_Memory[1].second.size();
+            m_Memory.erase(m_Memory.begin() + 1);
+            ++dropped;
+        }
+    }
+    if (m_StoredBytes > m_Settings.maxStoredBytes && m_Db.IsOpen()) {
+        std::vector<engine::SqlDatabase::Row> rows;
+        if (m_Db.Execute("SELECT id, length(CAST(event AS BLOB)) FROM events ORDER BY id", {}, &rows)) {
+            std::size_t total = 0;
+            for (const auto& r : rows) total += static_cast<std::size_t>(engine::SqlDatabase::Int(r[1]));
+            std::size_t left = total;
+            std::int64_t cut = 0;
+            std::uint64_t n = 0;
+            for (std::size_t i = 0; total > m_Settings.maxStoredBytes && left > target && i < rows.size(); ++i) {
+                left -= static_cast<std::size_t>(engine::SqlDatabase::Int(rows[i][1]));
+                cut = engine::SqlDatabase::Int(rows[i][0]);
+                ++n;
+            }
+            if (n > 0 && m_Db.Execute("DELETE FROM events WHERE id <= ?", {cut})) {
+                dropped += n;
+                total = left;
+            }
+            m_StoredBytes = total;
+        }
+    }
+    NoteDroppedLocked(dropped);
+}
+
+std::uint64_t HttpAnalytics::Dropped() {
+    std::lock_guard lock(m_DbMutex);
+    return m_Dropped;
 }
 
 std::size_t HttpAnalytics::Queued() {
@@ -129,14 +192,22 @@ void HttpAnalytics::SendLoop() {
             std::vector<std::int64_t> ids;
             std::vector<std::int64_t> memoryIds;
             nlohmann::json events = nlohmann::json::array();
+            std::uint64_t unreadable = 0;
             {
                 std::lock_guard lock(m_DbMutex);
                 std::vector<engine::SqlDatabase::Row> rows;
                 if (m_Db.IsOpen())
                     m_Db.Execute("SELECT id, event FROM events ORDER BY id LIMIT ?", {static_cast<std::int64_t>(kBatch)}, &rows);
                 for (const auto& r : rows) {
-                    ids.push_back(engine::SqlDatabase::Int(r[0]));
-                    events.push_back(nlohmann::json::parse(engine::SqlDatabase::Text(r[1]), nullptr, false));
+                    const std::int64_t id = engine::SqlDatabase::Int(r[0]);
+                    nlohmann::json event = nlohmann::json::parse(engine::SqlDatabase::Text(r[1]), nullptr, false);
+                    if (event.is_object()) {
+                        ids.push_back(id);
+                        events.push_back(std::move(event));
+                    } else if (m_Db.Execute("DELETE FROM events WHERE id = ?", {id})) {
+                        // It would never read better: it goes, so it cannot hold its batch back.
+                        ++unreadable;
+                    }
                 }
                 for (const auto& [id, text] : m_Memory) {
                     if (events.size() >= kBatch) break;
@@ -144,13 +215,23 @@ void HttpAnalytics::SendLoop() {
                     events.push_back(nlohmann::json::parse(text, nullptr, false));
                 }
             }
-            if (events.empty()) break;
+            if (unreadable > 0) {
+                m_Skipped += unreadable;
+                engine::Log::Warning("Analytics: skipped " + std::to_string(unreadable) +
+                                     " stored event(s) that no longer read as JSON (" + std::to_string(m_Skipped.load()) +
+                                     " in this run)");
+            }
+            if (events.empty()) {
+                if (unreadable > 0) continue;
+                break;
+            }
             engine::HttpRequest request;
             request.method = "POST";
             request.url = m_Settings.endpoint + "?measurement_id=" + engine::HttpClient::Escape(m_Settings.measurementId) +
                           "&api_secret=" + engine::HttpClient::Escape(m_Settings.apiSecret);
             request.headers = {{"Content-Type", "application/json"}};
-            request.body = nlohmann::json{{"client_id", m_ClientId}, {"events", events}}.dump();
+            request.body = nlohmann::json{{"client_id", m_ClientId}, {"events", events}}.dump(-1, ' ', false,
+                                                                                             nlohmann::json::error_handler_t::replace);
             request.timeout = m_Settings.timeout;
             request.maxResponseBytes = 64 * 1024;
             request.cancel = &m_Cancel;
@@ -162,7 +243,18 @@ void HttpAnalytics::SendLoop() {
                                        std::to_string(r.status) + "); they are dropped");
                 std::lock_guard lock(m_DbMutex);
                 for (auto id : ids) m_Db.Execute("DELETE FROM events WHERE id = ?", {id});
-                for (std::size_t i = 0; i < memoryIds.size(); ++i) m_Memory.pop_front();
+                // The bound may have dropped some of these meanwhile; only the ones still there go.
+                for (auto id : memoryIds)
+                    if (!m_Memory.empty() && m_Memory.front().first == id) {
+                        m_MemoryBytes -= m_Memory.front().second.size();
+                        m_Memory.pop_front();
+                    } else {
+                        auto it = std::find_if(m_Memory.begin(), m_Memory.end(), [id](const auto& e) { return e.first == id; });
+                        if (it != m_Memory.end()) {
+                            m_MemoryBytes -= it->second.size();
+                            m_Memory.erase(it);
+                        }
+                    }
                 delay = m_Settings.firstRetryDelay;
                 continue;
             }

@@ -9,7 +9,7 @@ namespace services::backend {
 
 LocalAuthService::LocalAuthService(const std::filesystem::path& dataDir) {
     std::string error;
-    if (!m_Db.Open(dataDir / kFileName, error, true) ||
+    if (!m_Db.Open(dataDir / kFileName, error) ||
         !m_Db.Execute("CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, provider TEXT NOT NULL, provider_uid TEXT NOT NULL, "
                       "name TEXT NOT NULL, photo TEXT NOT NULL)",
                       {}, nullptr, &error) ||

@@ -15,8 +15,10 @@ namespace services::backend {
 // tree per instance URL; every write is on disk before it returns. Several
 // processes may share the data folder: each write and transaction commit
 // happens in one SQLite write transaction on the freshest stored tree, and
-// reads reload a tree that another process changed. A file that cannot be
-// opened leaves the instances in memory, with a logged error.
+// reads reload a tree that another process changed. A damaged file is set
+// aside for a fresh one (SqlDatabase::Open); a file that cannot be opened at
+// all leaves the instances answering from memory, with a logged error, and
+// their writes unsaved (Flush answers false).
 class LocalDatabaseService : public DatabaseService {
 public:
     static constexpr const char* kFileName = "cloud.db";
@@ -30,6 +32,7 @@ public:
 
 private:
     std::shared_ptr<SqliteTreeStore::File> m_File = std::make_shared<SqliteTreeStore::File>();
+    std::string m_OpenError;
     std::mutex m_Mutex;
     std::map<std::string, std::shared_ptr<DatabaseInstance>> m_Instances;
 };

@@ -31,7 +31,7 @@ const char* OutgoingQueue::KindName(QueuedWrite::Kind kind) {
 
 OutgoingQueue::OutgoingQueue(const std::filesystem::path& file) {
     std::string error;
-    if (!m_Db.Open(file, error, true) ||
+    if (!m_Db.Open(file, error) ||
         !m_Db.Execute("CREATE TABLE IF NOT EXISTS writes (id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, "
                       "kind INTEGER NOT NULL, path TEXT NOT NULL, body TEXT NOT NULL)",
                       {}, nullptr, &error) ||

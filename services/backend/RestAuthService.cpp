@@ -59,7 +59,7 @@ RestAuthService::RestAuthService(RestAuthSettings settings) : m_Settings(std::mo
     if (!m_ConfigError.empty()) engine::Log::Error("Auth service not usable: " + m_ConfigError);
 
     std::string error;
-    if (!m_Db.Open(m_Settings.dataDir / kFileName, error, true) ||
+    if (!m_Db.Open(m_Settings.dataDir / kFileName, error) ||
         !m_Db.Execute("CREATE TABLE IF NOT EXISTS session (key TEXT PRIMARY KEY, value TEXT NOT NULL)", {}, nullptr, &error)) {
         engine::Log::Error("Auth session store unavailable; the player will need to sign in again next time: " + error);
         m_Db.Close();

@@ -127,6 +127,7 @@ TEST_F(LoadingDimmerTest, ForwardFromTheLastWorldStartsTheFirst) {
 // The store button of the flow leads nowhere: no fade, no scene, no change.
 TEST_F(LoadingDimmerTest, GoToStoreChangesNothing) {
     selector->m_CampaignID = 2;
+    dimmer->SceneLoaded();
     Steps(40);
     const Cases before = dimmer->m_Case;
     const float alpha = dimmer->DimmerAlpha();
@@ -141,3 +142,10 @@ TEST_F(LoadingDimmerTest, GoToStoreChangesNothing) {
 }
 
 }  // namespace
+
+TEST_F(LoadingDimmerTest, ABuiltDimmerCoversTheSceneUntilItsStartUpFadesIn) {
+    // What a frame drawn between the load and the start-up shows: the dark panel.
+    LoadingDimmer* fresh = scenes::AddLoadingDimmer();
+    EXPECT_TRUE(fresh->BlocksInput());
+    EXPECT_FLOAT_EQ(fresh->DimmerAlpha(), 1);
+}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -29,7 +30,8 @@ using nlohmann::json;
 // The game process with its driver on a pair of pipes.
 class Driver {
 public:
-    explicit Driver(const fs::path& dataDir, const char* scene = "Gameplay") {
+    explicit Driver(const fs::path& dataDir, const char* scene = "Gameplay", int seed = 2) {
+        const std::string seedText = std::to_string(seed);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         m_Pid = fork();
@@ -43,11 +45,11 @@ public:
             const std::string data = dataDir.string();
             // Without a scene the game starts where a player's does: the start-up flow.
             if (scene)
-                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
-                      LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
+                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", seedText.c_str(), "--data-dir", data.c_str(),
+                      "--assets", LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
             else
-                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
-                      LUCHA_ASSET_DIR, "--script", "-", static_cast<char*>(nullptr));
+                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", seedText.c_str(), "--data-dir", data.c_str(),
+                      "--assets", LUCHA_ASSET_DIR, "--script", "-", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(in[0]);
@@ -85,7 +87,12 @@ public:
         return json::parse(answer, nullptr, false);
     }
     json State() { return Send({{"cmd", "state"}})["state"]; }
-    void Step(double seconds) { Send({{"cmd", "step"}, {"seconds", seconds}, {"frameTime", 0.05}}); }
+    void Step(double seconds) {
+        Send({{"cmd", "step"}, {"seconds", seconds}, {"frameTime", 0.05}});
+        m_Time += seconds;
+    }
+    // Game seconds stepped through Step.
+    double Time() const { return m_Time; }
     void Press(const std::string& path) { Send({{"cmd", "press"}, {"path", path}}); }
     // Swipes a screen's picker strip ("campaign" or "title") by `dx` driver
     // pixels (negative: towards the next card): down, moves on stepped frames, up.
@@ -107,6 +114,7 @@ private:
     pid_t m_Pid = -1;
     FILE* m_In = nullptr;
     FILE* m_Out = nullptr;
+    double m_Time = 0;
 };
 
 using Cell = std::pair<int, int>;
@@ -235,6 +243,57 @@ private:
     Chain m_LastChain;
 };
 
+bool Flag(const json& section, const char* key) { return section.is_object() && section.value(key, false); }
+
+// A match that stands still: the board waits with input off, no exchange
+// plays (neither fighter moves, no countdown step, no anger fill), no panel,
+// advert or overlay covers it and nothing on the board moves, for 10 game
+// seconds. An exchange left open with both fighters idle is the fault itself,
+// so the fight's flag is reported, not required.
+class Watchdog {
+public:
+    static constexpr double kLimit = 10;
+
+    // The state read at game time `now`; false once the match has stood still too long.
+    bool Check(const json& s, double now) {
+        if (!Still(s)) {
+            m_Since = now;
+            return true;
+        }
+        if (now - m_Since < kLimit) return true;
+        json board = s["board"];
+        board.erase("cells");
+        report = "the match stood still for " + std::to_string(now - m_Since) + " game seconds\n  board: " + board.dump() +
+                 "\n  fight: " + s["fight"].dump() + "\n  hud: " + s["hud"].dump();
+        return false;
+    }
+    std::string report;
+
+private:
+    static bool Still(const json& s) {
+        if (s.value("scene", "") != "Gameplay") return false;
+        const json& board = s["board"];
+        const json& fight = s["fight"];
+        const json& hud = s["hud"];
+        if (!board.is_object() || !fight.is_object() || !hud.is_object()) return false;
+        if (Flag(board, "inputActive") || Flag(board, "dragging") || Flag(board, "paused") || Flag(board, "gameOver"))
+            return false;
+        if (!Flag(board, "resting")) return false;
+        for (const json& c : board["cells"]) {
+            const std::string st = c.value("state", "");
+            if (c.value("valid", false) && (st == "DESTROYED" || st == "SELECTED")) return false;
+        }
+        if (Flag(fight, "playerAnimating") || Flag(fight, "enemyAnimating") || Flag(fight, "countdownPending") ||
+            Flag(fight, "angerFilling"))
+            return false;
+        if (Flag(hud, "gameOver") || Flag(hud, "nextFightRunning") || (hud["overlay"].is_array() && !hud["overlay"].empty()))
+            return false;
+        if (Flag(s["ads"], "overlay")) return false;
+        return true;
+    }
+    double m_Since = 0;
+};
+
 TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
     const fs::path dir = fs::temp_directory_path() / ("lucha-hud-world-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -250,12 +309,14 @@ TEST(FullWorld, ABotPlaysTheFirstWorldToTheVictoryScreen) {
         game.Step(0.5);
 
         Hand hand;
+        Watchdog watchdog;
         int tutorials = 0, adverts = 0, rounds = 0, lastRound = -1, losses = 0, lostRound = -1;
         std::set<std::string> roundTexts;
         json s;
         for (int i = 0; i < 20000; ++i) {
             s = game.State();
             ASSERT_TRUE(s.is_object());
+            ASSERT_TRUE(watchdog.Check(s, game.Time())) << watchdog.report;
             if (!s["hud"].is_object() || !s["board"].is_object() || !s["fight"].is_object()) {
                 game.Step(0.25);
                 continue;
@@ -417,8 +478,10 @@ TEST(FullWorld, FromTheTitleABotWinsARoundAndTheMarkerMovesOn) {
         EXPECT_EQ(s["fight"]["playerID"], 1);
         EXPECT_EQ(s["fight"]["enemyID"], 0);
         Hand hand;
+        Watchdog watchdog;
         for (int i = 0; i < 4000; ++i) {
             s = game.State();
+            ASSERT_TRUE(watchdog.Check(s, game.Time())) << watchdog.report;
             if (!s["hud"].is_object() || !s["board"].is_object() || !s["fight"].is_object()) {
                 game.Step(0.25);
                 continue;
@@ -485,6 +548,199 @@ TEST(FullWorld, FromTheTitleABotWinsARoundAndTheMarkerMovesOn) {
         EXPECT_EQ(frames.count("powerup_locked"), 0u);
         EXPECT_EQ(game.Close(), 0);
         std::printf("[ bot      ] title -> Lumbo -> map -> world 0, round 1 won in %d chains -> map\n", hand.chains);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// From a first start to the match of `world` as `character`, as a player
+// gets there: the age gate (under 13, no account), the title's strip swiped
+// to the character, CHOOSE and PLAY, the map swiped card by card to the
+// world (its belts raised to it first) and PLAY. False when a screen is not
+// reached.
+bool ThroughTheFrontDoor(Driver& game, int character, int world) {
+    game.Step(0.5);
+    game.Send({{"cmd", "type_text"}, {"path", "LoginCanvas/Age/Card/Age"}, {"text", "12"}});
+    game.Step(0.1);
+    game.Send({{"cmd", "press"}, {"path", "LoginCanvas/Age/Card/Confirm"}});
+    json s;
+    for (int i = 0; i < 60; ++i) {
+        game.Step(0.25);
+        s = game.State();
+        if (s["title"].is_object() && s["title"]["paths"]["choose"].is_string() && !s["flow"]["dimmer"]["fadingIn"]) break;
+    }
+    if (s["scene"] != "TitleScreen") return false;
+    game.Send({{"cmd", "prefs_set"}, {"key", "Campaign_Progress" + std::to_string(character)}, {"value", world}});
+    for (int i = 0; i < 4 && game.State()["title"]["slider"]["currentID"] != character; ++i) {
+        game.Swipe(game.State()["title"]["slider"]["currentID"].get<int>() < character ? -200 : 200, "title");
+        game.Step(1.5);
+    }
+    json title = game.State()["title"];
+    if (title["playerID"] != character) return false;
+    game.Press(title["paths"]["choose"]);
+    game.Press(game.State()["title"]["paths"]["play"]);
+    game.Step(2);
+    for (int i = 0; i < 10; ++i) {
+        const json map = game.State()["campaign"];
+        if (!map.is_object()) return false;
+        if (map["selectedWorld"] == world) break;
+        game.Swipe(map["selectedWorld"].get<int>() < world ? -200 : 200);
+        game.Step(1.5);
+    }
+    const json map = game.State()["campaign"];
+    if (map["selectedWorld"] != world || !map["paths"]["play"].is_string()) return false;
+    game.Press(map["paths"]["play"]);
+    game.Step(2);
+    s = game.State();
+    return s["scene"] == "Gameplay" && s["fight"]["world"] == world && s["fight"]["playerID"] == character;
+}
+
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+}  // namespace
+
+// The soak (scripts/soak runs it; not part of the suite): the bot plays
+// LUCHA_SOAK_WORLDS worlds (default 30) to their victory screens, both
+// characters and every world in turn, each from a first start with its own
+// seed (LUCHA_SOAK_SEED + n), retrying lost rounds as a player would. The
+// watchdog must never fire. One line per world and a total.
+TEST(FullWorld, DISABLED_Soak) {
+    const int worlds = EnvInt("LUCHA_SOAK_WORLDS", 30);
+    const int seed0 = EnvInt("LUCHA_SOAK_SEED", 100);
+    int totalRounds = 0, totalChains = 0, totalLosses = 0, totalReshuffles = 0, stuck = 0, unfinished = 0;
+    for (int n = 0; n < worlds; ++n) {
+        const int character = n % 2, world = (n / 2) % 5, seed = seed0 + n;
+        const fs::path dir = fs::temp_directory_path() / ("lucha-soak-" + std::to_string(getpid()) + "-" + std::to_string(n));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Driver game(dir, nullptr, seed);
+        ASSERT_TRUE(game.ok());
+        ASSERT_TRUE(ThroughTheFrontDoor(game, character, world)) << "world " << world << " character " << character;
+        Hand hand;
+        Watchdog watchdog;
+        int rounds = 0, lastRound = -1, losses = 0, reshuffles = 0;
+        bool won = false, stood = false;
+        for (int i = 0; i < 60000 && !won && !stood; ++i) {
+            const json s = game.State();
+            if (!watchdog.Check(s, game.Time())) {
+                stood = true;
+                std::printf("[ soak     ] STUCK world %d character %d seed %d: %s\n", world, character, seed,
+                            watchdog.report.c_str());
+                break;
+            }
+            if (!s["hud"].is_object() || !s["board"].is_object() || !s["fight"].is_object()) {
+                game.Step(0.25);
+                continue;
+            }
+            reshuffles = std::max(reshuffles, s["board"].value("reshuffles", 0));
+            if (s["hud"]["gameOver"].get<bool>()) {
+                if (s["hud"]["win"].get<bool>()) {
+                    won = true;
+                    break;
+                }
+                ++losses;
+                totalReshuffles += reshuffles;  // the restart builds a new match
+                reshuffles = 0;
+                game.Step(1.2);
+                const json paths = game.State()["hud"]["paths"];
+                if (!paths["restart"].is_string()) break;
+                game.Press(paths["restart"]);
+                game.Step(2);
+                continue;
+            }
+            const int round = s["fight"]["round"];
+            if (round > lastRound) {
+                rounds += round - std::max(lastRound, round - 1);
+                lastRound = round;
+            }
+            hand.Play(game, s);
+            game.Step(0.25);
+        }
+        totalRounds += rounds;
+        totalChains += hand.chains;
+        totalLosses += losses;
+        totalReshuffles += reshuffles;
+        stuck += stood;
+        unfinished += !won && !stood;
+        std::printf("[ soak     ] world %d character %d seed %d: %s, %d rounds, %d chains, %d knock-outs, %.0f game s\n",
+                    world, character, seed, won ? "won" : stood ? "STUCK" : "unfinished", rounds, hand.chains, losses,
+                    game.Time());
+        std::fflush(stdout);
+        EXPECT_EQ(game.Close(), 0) << "world " << world << " character " << character << " seed " << seed;
+        fs::remove_all(dir);
+    }
+    std::printf("[ soak     ] %d worlds, %d rounds, %d chains, %d knock-outs, %d reshuffles, stuck %d, unfinished %d\n", worlds,
+                totalRounds, totalChains, totalLosses, totalReshuffles, stuck, unfinished);
+    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(unfinished, 0);
+}
+
+namespace {
+
+// Through the driver, as a bot sees it: a fresh match left alone for 5 s
+// shows a hint, a chain the board really holds, not of the rival's colour;
+// a touch takes it away.
+TEST(BoardDriver, AfterFiveIdleSecondsAFreshMatchHintsAChain) {
+    const fs::path dir = fs::temp_directory_path() / ("lucha-hint-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        Driver game(dir);
+        ASSERT_TRUE(game.ok());
+        json s;
+        // The first world opens on a tutorial panel; once it is closed the board waits for the player.
+        for (int i = 0; i < 40; ++i) {
+            game.Step(0.25);
+            s = game.State();
+            if (s["hud"].is_object() && s["hud"]["paths"]["tutorialClose"].is_string()) {
+                game.Press(s["hud"]["paths"]["tutorialClose"]);
+                continue;
+            }
+            if (s["board"].is_object() && s["board"]["settled"].get<bool>() && s["board"]["inputActive"].get<bool>()) break;
+        }
+        ASSERT_TRUE(s["board"]["inputActive"].get<bool>());
+        EXPECT_TRUE(s["board"]["reshuffles"].is_number());
+        game.Step(4);
+        s = game.State();
+        EXPECT_EQ(s["board"]["hint"], json::array()) << "shown before 5 idle seconds";
+        game.Step(1.5);
+        s = game.State();
+        const json& hint = s["board"]["hint"];
+        ASSERT_TRUE(hint.is_array());
+        ASSERT_GE(hint.size(), 3u);
+        std::map<Cell, int> colour;
+        for (const json& c : s["board"]["cells"])
+            if (c["valid"].get<bool>() && c["powerup"].get<int>() < 0)
+                colour[{static_cast<int>(c["x"].get<double>()), static_cast<int>(c["y"].get<double>())}] = c["color"];
+        const int enemy = s["fight"]["enemyColor"];
+        std::set<Cell> seen;
+        Cell last{-9, -9};
+        int chainColour = -1;
+        for (const json& p : hint) {
+            const Cell cell{static_cast<int>(p[0].get<double>()), static_cast<int>(p[1].get<double>())};
+            ASSERT_TRUE(colour.count(cell)) << p;
+            if (chainColour < 0) chainColour = colour[cell];
+            EXPECT_EQ(colour[cell], chainColour) << p;
+            EXPECT_TRUE(seen.insert(cell).second) << "listed twice: " << p;
+            if (last.first != -9) {
+                EXPECT_TRUE(std::abs(cell.first - last.first) <= 1 && std::abs(cell.second - last.second) <= 1) << p;
+            }
+            last = cell;
+        }
+        EXPECT_NE(chainColour, enemy);
+        // The next touch ends it.
+        game.Send({{"cmd", "pointer"}, {"phase", "down"}, {"x", 5}, {"y", 5}});
+        game.Send({{"cmd", "step"}, {"frames", 1}});
+        EXPECT_EQ(game.State()["board"]["hint"], json::array());
+        game.Send({{"cmd", "pointer"}, {"phase", "up"}, {"x", 5}, {"y", 5}});
+        game.Step(0.1);
+        EXPECT_EQ(game.Close(), 0);
     }
     fs::remove_all(dir);
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/storage/StoreHealth.h"
 #include "engine/tasks/WorkerPool.h"
 #include "tests/prefs/PrefsFixture.h"
 
@@ -318,6 +319,7 @@ TEST_F(PlayerPrefsStore, FullDiskKeepsValuesAndCatchesUpWhenSpaceReturns) {
         };
         ::signal(SIGXFSZ, SIG_IGN);
         if (!PlayerPrefs::Open(m_File)) ::_exit(100);
+        engine::StoreHealth::Reset();
         PlayerPrefs::SetInt("before", 1);
         LogCapture cap;
         rlimit old{};
@@ -339,6 +341,7 @@ TEST_F(PlayerPrefsStore, FullDiskKeepsValuesAndCatchesUpWhenSpaceReturns) {
               1);
         check(cap.Count("cannot write") == 1 && cap.Lines().size() == 1, 2);
         check(PlayerPrefs::UnsavedCount() == 3, 4);
+        check(engine::StoreHealth::TakeUnsavedNotice(), 128);  // the player hears of it
 
         ::setrlimit(RLIMIT_FSIZE, &old);
         PlayerPrefs::SetInt("after", 3);

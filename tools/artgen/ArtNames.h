@@ -209,11 +209,12 @@ inline std::vector<std::string> GlobalSpriteNames() {
 
     // Panels and buttons (nine-slice) and icons.
     for (auto n : {"panel", "panel_dark", "panel_header", "button_green", "button_blue", "button_red",
-                   "button_yellow", "button_grey", "button_round", "consumable_button", "pill"})
+                   "button_yellow", "button_grey", "button_round", "consumable_button", "pill", "slider_track",
+                   "slider_fill", "slider_knob"})
         add(n);
     for (auto n : {"icon_pause", "icon_play", "icon_home", "icon_restart", "icon_store", "icon_close",
                    "icon_back", "icon_next", "icon_leaderboard", "icon_video", "icon_coin", "icon_check",
-                   "icon_star", "icon_login", "icon_turns", "flag_en", "flag_es", "flag_fr"})
+                   "icon_star", "icon_login", "icon_turns", "icon_settings", "flag_en", "flag_es", "flag_fr"})
         add(n);
 
     // Title screen and character choice.

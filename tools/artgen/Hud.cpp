@@ -199,6 +199,19 @@ void IconGlyph(cairo_t* cr, const std::string& which, double s) {
             cairo_arc(cc, c, s * 0.9, s * 0.34, M_PI, 2 * M_PI);
             cairo_close_path(cc);
         });
+    } else if (which == "settings") {
+        // A gear: eight rounded teeth round a ring.
+        std::vector<std::pair<double, double>> teeth;
+        for (int i = 0; i < 16; ++i) {
+            const double a = (i + 0.5) * M_PI / 8 - M_PI / 2;
+            const double r = (i % 2 == 0) ? s * 0.44 : s * 0.32;
+            teeth.emplace_back(c + std::cos(a - 0.16) * r, c + std::sin(a - 0.16) * r);
+            teeth.emplace_back(c + std::cos(a + 0.16) * r, c + std::sin(a + 0.16) * r);
+        }
+        fill([&](cairo_t* cc) { RoundedPolygonPath(cc, teeth, 2); });
+        CirclePath(cr, c, c, s * 0.13);
+        SetColor(cr, Darken(palette::kPurple, 0.2));
+        cairo_fill(cr);
     } else if (which == "turns") {
         fill([&](cairo_t* cc) {
             RoundedPolygonPath(cc, {{s * 0.22, s * 0.12}, {s * 0.78, s * 0.12}, {s * 0.56, c}, {s * 0.78, s * 0.88},
@@ -778,8 +791,23 @@ void AddUiSprites(AtlasDef& ui) {
     ui.sprites.push_back(NineSlice("pill", 100, 48, {24, 24, 24, 24}, [](cairo_t* cr, int w, int h) {
         FlatShape(cr, [&](cairo_t* c) { RoundRectPath(c, 3, 3, w - 6, h - 6, (h - 6) / 2.0); }, palette::kCream);
     }));
+    // The flags are on the shared page: the settings panel shows them on every screen.
+    for (const char* flag : {"en", "es", "fr"}) {
+        const std::string which = flag;
+        ui.sprites.push_back(Sprite("flag_" + which, 96, 64, [=](cairo_t* cr, int w, int h) { Flag(cr, which, w, h); }));
+    }
+    // The volume slider: a dark groove, the gold fill that grows along it, the knob.
+    ui.sprites.push_back(NineSlice("slider_track", 64, 32, {15, 15, 15, 15}, [](cairo_t* cr, int w, int h) {
+        FlatShape(cr, [&](cairo_t* c) { RoundRectPath(c, 2, 2, w - 4, h - 4, (h - 4) / 2.0); }, Hex(0x2a1a44), 2);
+    }));
+    ui.sprites.push_back(NineSlice("slider_fill", 64, 32, {15, 15, 15, 15}, [](cairo_t* cr, int w, int h) {
+        FlatShape(cr, [&](cairo_t* c) { RoundRectPath(c, 5, 5, w - 10, h - 10, (h - 10) / 2.0); }, palette::kGold, 0);
+    }));
+    ui.sprites.push_back(Sprite("slider_knob", 64, 64, [](cairo_t* cr, int w, int) {
+        GlossShape(cr, [&](cairo_t* c) { CirclePath(c, w / 2.0, w / 2.0, w / 2.0 - 6); }, palette::kCream, 0, w);
+    }));
     for (const char* icon : {"pause", "play", "home", "restart", "store", "close", "back", "next", "leaderboard",
-                             "video", "coin", "check", "star", "login", "turns"}) {
+                             "video", "coin", "check", "star", "login", "turns", "settings"}) {
         const std::string which = icon;
         ui.sprites.push_back(Sprite("icon_" + which, 64, 64, [=](cairo_t* cr, int w, int) {
             cairo_translate(cr, 4, 4);
@@ -841,10 +869,6 @@ void AddUiSprites(AtlasDef& ui) {
 }
 
 void AddTitleChoiceSprites(AtlasDef& title) {
-    for (const char* flag : {"en", "es", "fr"}) {
-        const std::string which = flag;
-        title.sprites.push_back(Sprite("flag_" + which, 96, 64, [=](cairo_t* cr, int w, int h) { Flag(cr, which, w, h); }));
-    }
     for (int c = 0; c < kCharacters; ++c)
         title.sprites.push_back(Sprite("char_icon_" + D(c), 140, 140, [=](cairo_t* cr, int w, int) {
             PortraitDisc(cr, c, w);
