@@ -222,10 +222,13 @@
     start(bytes, module);
   }
 
-  // One tab at a time: a second one would write the same saves.
-  if (navigator.locks && navigator.locks.request) {
+  // One tab at a time: a second one would write the same saves. A page
+  // being reloaded may still hold the lock for a moment, so it is asked for
+  // a few times before the page gives up.
+  function takeLock(triesLeft) {
     navigator.locks.request('lucha-link-game', { ifAvailable: true }, (lock) => {
       if (!lock) {
+        if (triesLeft > 0) { setTimeout(() => takeLock(triesLeft - 1), 250); return undefined; }
         say('Lucha Link is already open in another tab or window of this browser. Close this one and carry on playing there.');
         readyReject(new Error('already open'));
         return undefined;
@@ -233,7 +236,7 @@
       loadBundle();
       return new Promise(() => {});  // held for the page's life
     });
-  } else {
-    loadBundle();
   }
+  if (navigator.locks && navigator.locks.request) takeLock(8);
+  else loadBundle();
 })();

@@ -124,14 +124,13 @@ async function winRound(g, page) {
     if (!st.board.inputActive || !st.board.settled) { await sleep(150); continue; }
     const chain = findChain(st.board);
     if (!chain) { await sleep(200); continue; }
-    await g.drag(chain.map((c) => c.screen), 90);
-    drawn += 1;
-    // The README's picture: a match under way, no panel over it.
-    if (shot && !shotTaken && drawn >= 3 && !(await g.state()).board.paused) {
-      await sleep(400);
+    // The README's picture: a match under way, the board settled, no panel.
+    if (shot && !shotTaken && drawn >= 3) {
       await page.screenshot({ path: shot, clip: { x: 0, y: 0, width: 390, height: 844, scale: 1 / 3 } });
       shotTaken = true;
     }
+    await g.drag(chain.map((c) => c.screen), 90);
+    drawn += 1;
     await sleep(400);
   }
   throw new Error('no round won in four minutes');
