@@ -1,9 +1,14 @@
 #include "app/Application.h"
 
 #include "app/GameIdentity.h"
+#include "app/HeadlessDemo.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -11,6 +16,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Config.h"
 #include "engine/core/DataDir.h"
+#include "engine/core/DataDirMigration.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -35,7 +41,8 @@
 namespace app {
 namespace {
 
-constexpr double kDemoSeconds = 8;
+// A round of the demo takes about a minute of game time; this is its ceiling.
+constexpr double kDemoSeconds = 300;
 constexpr double kScreenshotSeconds = 2;
 
 bool HasDisplay() {
@@ -60,83 +67,82 @@ std::filesystem::path ExecutableDir() {
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
-nlohmann::json LoadConfig(const std::filesystem::path& file, bool explicitFile) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        if (explicitFile) engine::Log::Error("Config file " + file.string() + " not found; using the defaults");
-        return nlohmann::json::object();
-    }
-    std::ifstream in(file);
-    nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
-    if (config.is_discarded() || !config.is_object()) {
-        engine::Log::Error("Config file " + file.string() + " is not a JSON object; using the defaults");
-        return nlohmann::json::object();
-    }
-    return config;
-}
-
-// Long lists (board cells, root objects) become their length, so the demo's
-// summary stays readable.
-nlohmann::json Abridge(const nlohmann::json& j) {
-    // GCC 12 at -O3 reports a false -Wrestrict overlap inside libstdc++'s
-    // operator+(const char*, string&&); the copy cannot overlap.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-    if (j.is_array()) return j.size() <= 4 ? j : nlohmann::json("[" + std::to_string(j.size()) + " entries]");
-#pragma GCC diagnostic pop
-    if (!j.is_object()) return j;
-    nlohmann::json out = nlohmann::json::object();
-    for (auto it = j.begin(); it != j.end(); ++it) out[it.key()] = Abridge(it.value());
-    return out;
-}
-
 }  // namespace
 
 Application::Application(Options options) : m_Options(std::move(options)) {}
 
 Application::~Application() { Shutdown(); }
 
-bool Application::Init() {
+int Application::Init() {
     if (!m_Options.headless && !HasDisplay()) {
         std::cerr << "lucha-link: no display found, running headless\n";
         m_Options.headless = true;
     }
     if (m_Options.headless) PrepareHeadlessEnvironment();
     engine::SetAppIdentity(GameIdentity());
+    const engine::AppIdentity& identity = engine::CurrentAppIdentity();
 
-    m_DataDir = m_Options.dataDir.empty() ? engine::DataDir::Default() : std::filesystem::path(m_Options.dataDir);
+    // What cannot work is refused before anything is written or shown.
+    if (!FindAssets()) return 1;
+    m_Runtime = std::make_unique<engine::Runtime>();
+    scenes::RegisterAllScenes();
+    if (!m_Options.scene.empty() && !engine::SceneManager::IsRegistered(m_Options.scene)) {
+        std::cerr << "lucha-link: no scene named '" << m_Options.scene << "'; the scenes are:";
+        for (const std::string& name : engine::SceneManager::RegisteredScenes()) std::cerr << ' ' << name;
+        std::cerr << '\n';
+        return 2;
+    }
+
+    std::vector<std::string> notes;  // for the log, once it is open
     std::string error;
+    if (!m_Options.dataDir.empty()) {
+        m_DataDir = m_Options.dataDir;
+    } else if (m_Options.headless && m_Options.script.empty()) {
+        // The demo and the screenshots play a new player: never the real saves.
+        m_DataDir = MakeTemporaryDataDir(error);
+        if (m_DataDir.empty()) {
+            std::cerr << "lucha-link: " << error << '\n';
+            return 1;
+        }
+        m_TemporaryDataDir = true;
+    } else {
+        m_DataDir = engine::DataDir::Default();
+        const auto moved = engine::DataDirMigration::Run(engine::DataDir::BaseFolder("XDG_DATA_HOME", ".local/share"),
+                                                         identity.legacyDataFolder, m_DataDir);
+        m_DataDir = moved.use;
+        if (moved.outcome == engine::DataDirMigration::Outcome::Failed) std::cerr << "lucha-link: " << moved.message << '\n';
+        if (!moved.message.empty()) notes.push_back(moved.message);
+    }
     if (!engine::DataDir::Prepare(m_DataDir, error)) {
-        std::cerr << "lucha-link: " << error << '\n';
-        return false;
+        std::cerr << "lucha-link: " << error << "; choose another folder with --data-dir\n";
+        return 1;
+    }
+    if (::access(m_DataDir.c_str(), W_OK | X_OK) != 0) {
+        std::cerr << "lucha-link: cannot write to the data folder " << m_DataDir.string() << ": " << std::strerror(errno)
+                  << "; choose another folder with --data-dir\n";
+        return 1;
     }
     // Before the log or the saves are opened: a second copy touches nothing.
     if (!m_DataLock.Acquire(m_DataDir, "lucha-link.lock", error)) {
         std::cerr << "lucha-link: the game is already running with the data folder " << m_DataDir.string()
                   << " (" << error << "); close it or choose another folder with --data-dir\n";
-        return false;
+        return 1;
     }
     engine::Log::SetDebugEnabled(m_Options.verbose);
-    engine::Log::OpenFile(m_DataDir / "lucha-link.log");
+    OpenLog();
     if (m_Options.headless && !m_Options.script.empty()) {
         // Answers own standard output; keep stderr to warnings and errors.
         engine::Log::SetMinimumStderrLevel(engine::LogLevel::Warning);
+    } else if (m_TemporaryDataDir) {
+        // The demo's few lines are for a person: only errors join them (the
+        // new player's warnings are expected).
+        engine::Log::SetMinimumStderrLevel(engine::LogLevel::Error);
     }
-    engine::Log::Info("Lucha Link starting; data folder " + m_DataDir.string());
+    engine::Log::Info("Lucha Link starting; data folder " + m_DataDir.string() + ", assets " +
+                      engine::Assets::Root().string());
+    for (const std::string& note : notes) engine::Log::Warning(note);
 
-    const char* envAssets = std::getenv("LUCHA_ASSETS");
-    if (!m_Options.assetsDir.empty()) engine::Assets::SetRoot(m_Options.assetsDir);
-    else if (envAssets && *envAssets) engine::Assets::SetRoot(envAssets);
-    else engine::Assets::SetRoot(ExecutableDir() / "assets");
-    {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(engine::Assets::Root(), ec))
-            engine::Log::Error("Asset folder " + engine::Assets::Root().string() + " not found; art and sound will be missing");
-    }
-
-    m_Config = LoadConfig(m_Options.configFile.empty() ? m_DataDir / "config.json"
-                                                       : std::filesystem::path(m_Options.configFile),
-                          !m_Options.configFile.empty());
+    m_Config = LoadConfig();
     engine::Config::Set(m_Config);
 
     engine::PlayerPrefs::Open(m_DataDir / engine::PlayerPrefs::kFileName);
@@ -147,7 +153,8 @@ bool Application::Init() {
 
     engine::PlatformConfig pc;
     pc.headless = m_Options.headless;
-    pc.title = engine::CurrentAppIdentity().title;
+    pc.title = identity.title;
+    if (!identity.icon.empty()) pc.icon = engine::Assets::Root() / identity.icon;
     pc.fullscreen = m_Options.fullscreen;
     pc.width = m_Options.width;
     pc.height = m_Options.height;
@@ -157,13 +164,11 @@ bool Application::Init() {
     m_Platform = m_Options.headless ? engine::CreateHeadlessPlatform() : engine::CreateSdlPlatform();
 #endif
     if (!m_Platform->Init(pc)) {
-        if (m_Options.headless) return false;
-        engine::Log::Warning("No window could be opened; running headless");
-        m_Options.headless = true;
-        PrepareHeadlessEnvironment();
-        pc.headless = true;
-        m_Platform = engine::CreateHeadlessPlatform();
-        if (!m_Platform->Init(pc)) return false;
+        // No silent headless fallback: the demo would play on the player's own saves.
+        if (!m_Options.headless)
+            std::cerr << "lucha-link: no window could be opened (see " << engine::Log::FilePath().string()
+                      << "); lucha-link --headless plays the demo without one\n";
+        return 1;
     }
     m_Platform->onAppPaused.Add([this](bool paused) {
         m_Paused = paused;
@@ -173,16 +178,10 @@ bool Application::Init() {
         engine::Log::Info(paused ? "Game paused (in the background)" : "Game resumed");
     });
 
-    m_Runtime = std::make_unique<engine::Runtime>();
-    scenes::RegisterAllScenes();
     // A chosen scene is reached through the first scene, so the persistent
     // managers exist whatever scene a run starts in.
-    if (!m_Options.scene.empty() && m_Options.scene != SceneNames::kInitializer) {
-        if (engine::SceneManager::IsRegistered(m_Options.scene))
-            InitializerScene::s_NextScene = m_Options.scene;
-        else
-            engine::Log::Error("No scene named '" + m_Options.scene + "'; starting the normal flow instead");
-    }
+    if (!m_Options.scene.empty() && m_Options.scene != SceneNames::kInitializer)
+        InitializerScene::s_NextScene = m_Options.scene;
     // Accounts and the cloud database (docs/backend.md), before any scene asks for them.
     services::backend::BackendServices::Install(m_Config, m_DataDir);
     engine::SceneManager::LoadScene(SceneNames::kInitializer);
@@ -191,11 +190,64 @@ bool Application::Init() {
     StoreServices::InstallPersistentManagers(m_Config);
     // Who the player is online: the account services and controllers.
     Zanel::Auth::InstallAccountSystems(m_Config, m_DataDir);
-    return true;
+    return 0;
+}
+
+bool Application::FindAssets() {
+    const char* env = std::getenv("LUCHA_ASSETS");
+    const std::filesystem::path override =
+        !m_Options.assetsDir.empty() ? std::filesystem::path(m_Options.assetsDir)
+                                     : (env && *env ? std::filesystem::path(env) : std::filesystem::path());
+    const engine::AppIdentity& identity = engine::CurrentAppIdentity();
+    const auto order = engine::Assets::SearchOrder(override, ExecutableDir(), identity.folderName);
+    const std::vector<std::string>& required = identity.requiredAssets;
+    const std::filesystem::path root = engine::Assets::Locate(order, required.empty() ? "" : required.front());
+    engine::Assets::SetRoot(root);
+    const std::string missing = engine::Assets::FirstMissing(root, required);
+    if (missing.empty()) return true;
+    std::cerr << "lucha-link: the game's files are missing or unreadable in " << root.string() << " (first missing: "
+              << missing << "; searched";
+    for (size_t i = 0; i < order.size(); ++i) std::cerr << (i ? ", " : " ") << order[i].string();
+    std::cerr << "); reinstall the game or name the folder with --assets\n";
+    return false;
+}
+
+void Application::OpenLog() {
+    // The log sits with the state of the default folders, with the saves of a chosen one.
+    std::filesystem::path dir = m_DataDir;
+    if (m_Options.dataDir.empty() && !m_TemporaryDataDir) {
+        std::string error;
+        const std::filesystem::path state = engine::DataDir::StateDir();
+        if (!state.empty() && engine::DataDir::MakePrivateFolders(state, error)) dir = state;
+        else if (!state.empty()) std::cerr << "lucha-link: " << error << "; the log stays in the data folder\n";
+    }
+    if (!engine::Log::OpenFile(dir / "lucha-link.log"))
+        std::cerr << "lucha-link: cannot open the log file " << (dir / "lucha-link.log").string() << '\n';
+}
+
+nlohmann::json Application::LoadConfig() const {
+    if (!m_Options.configFile.empty()) return engine::Config::Load(m_Options.configFile, true);
+    const std::filesystem::path inData = m_DataDir / "config.json";
+    if (m_Options.dataDir.empty() && !m_TemporaryDataDir) {
+        // The settings folder first; a file from before it existed is still read.
+        const std::filesystem::path settings = engine::DataDir::ConfigFile();
+        std::error_code ec;
+        if (!settings.empty() && std::filesystem::exists(settings, ec)) return engine::Config::Load(settings, true);
+    }
+    return engine::Config::Load(inData, false);
+}
+
+std::filesystem::path Application::MakeTemporaryDataDir(std::string& error) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lucha-link-demo-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        error = "cannot make a temporary data folder from " + pattern + ": " + std::strerror(errno);
+        return {};
+    }
+    return pattern;
 }
 
 int Application::Run() {
-    if (!Init()) return 1;
+    if (const int status = Init(); status != 0) return status;
     if (!m_Options.headless) return RunInteractive();
     if (!m_Options.script.empty()) return RunScript();
     return RunDemo();
@@ -269,14 +321,12 @@ int Application::RunScript() {
 }
 
 int Application::RunDemo() {
-    double seconds = m_Options.seconds.value_or(m_Options.screenshot.empty() ? kDemoSeconds : kScreenshotSeconds);
     std::vector<std::string> visited{engine::SceneManager::GetActiveScene().name};
     auto handle = engine::SceneManager::sceneLoaded().Add([&](const engine::Scene& s) { visited.push_back(s.name); });
     HeadlessDriver driver(*this);
-    driver.Execute({{"cmd", "step"}, {"seconds", seconds}});
-    engine::SceneManager::sceneLoaded().Remove(handle);
-
     if (!m_Options.screenshot.empty()) {
+        driver.Execute({{"cmd", "step"}, {"seconds", m_Options.seconds.value_or(kScreenshotSeconds)}});
+        engine::SceneManager::sceneLoaded().Remove(handle);
         std::string error;
         if (!Screenshot(m_Options.screenshot, error)) {
             std::cerr << "lucha-link: " << error << '\n';
@@ -285,14 +335,21 @@ int Application::RunDemo() {
         std::cout << "Screenshot written to " << m_Options.screenshot << '\n';
         return 0;
     }
-    std::cout << "Headless demo: " << seconds << " s of game time\nScenes:";
-    for (size_t i = 0; i < visited.size(); ++i) std::cout << (i ? " -> " : " ") << visited[i];
-    std::cout << "\nFinal state (lists shortened to their length; the driver's state command gives all):\n"
-              << Abridge(driver.Execute({{"cmd", "state"}})["state"]).dump(2) << '\n';
-    return 0;
+    HeadlessDemo demo(driver);
+    HeadlessDemo::Summary summary = demo.Play(m_Options.seconds.value_or(kDemoSeconds));
+    engine::SceneManager::sceneLoaded().Remove(handle);
+    summary.scenes = visited;
+    const std::filesystem::path shot = m_DataDir / "demo-last-frame.png";
+    std::string error;
+    const bool written = Screenshot(shot, error);
+    if (!written) std::cerr << "lucha-link: " << error << '\n';
+    HeadlessDemo::Print(summary, written ? shot : std::filesystem::path(), std::cout);
+    return written ? 0 : 1;
 }
 
 void Application::Shutdown() {
+    if (m_ShutDown) return;
+    m_ShutDown = true;
     m_Runtime.reset();
     AccountServices::Shutdown();
     services::backend::BackendServices::Shutdown();
@@ -300,6 +357,16 @@ void Application::Shutdown() {
     engine::PlayerPrefs::Close();
     engine::Log::CloseFile();
     m_DataLock.Release();
+    RemoveTemporaryData();
+}
+
+void Application::RemoveTemporaryData() {
+    if (!m_TemporaryDataDir) return;
+    // Only the picture the demo pointed to stays; the demo player's saves go.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_DataDir, ec))
+        if (entry.path().filename() != "demo-last-frame.png") std::filesystem::remove_all(entry.path(), ec);
+    std::filesystem::remove(m_DataDir, ec);  // only when empty
 }
 
 }  // namespace app

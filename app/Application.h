@@ -31,7 +31,12 @@ public:
     std::optional<engine::Vector2> WorldToScreen(engine::Vector2 world) const override;
 
 private:
-    bool Init();
+    int Init();  // 0, or the exit status of a run that cannot start
+    bool FindAssets();
+    void OpenLog();
+    nlohmann::json LoadConfig() const;
+    static std::filesystem::path MakeTemporaryDataDir(std::string& error);
+    void RemoveTemporaryData();
     int RunInteractive();
     int RunScript();
     int RunDemo();
@@ -44,6 +49,8 @@ private:
     std::unique_ptr<engine::Runtime> m_Runtime;
     std::unique_ptr<engine::Platform> m_Platform;
     bool m_Paused = false;
+    bool m_TemporaryDataDir = false;  // made for this run (the demo), emptied at its end
+    bool m_ShutDown = false;
 };
 
 }  // namespace app

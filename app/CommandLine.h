@@ -13,9 +13,9 @@ struct Options {
     bool version = false;
     bool verbose = false;  // debug log lines on
     std::optional<std::uint32_t> seed;
-    std::string dataDir;      // empty: the platform's user data folder
-    std::string configFile;   // empty: config.json in the data folder
-    std::string assetsDir;    // empty: "assets" beside the executable
+    std::string dataDir;      // empty: the user's XDG data folder
+    std::string configFile;   // empty: the XDG settings file, then config.json in the data folder
+    std::string assetsDir;    // empty: searched beside the executable (engine::Assets::SearchOrder)
     std::string scene;        // empty: the first scene of the flow
     std::string script;       // driver commands: a file, or "-" for stdin
     std::string screenshot;   // write a PNG after `seconds` and exit

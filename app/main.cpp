@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.options.version) {
-        std::cout << "Lucha Link 0.1\n";
+        std::cout << "Lucha Link " LUCHA_VERSION "\n";
         return 0;
     }
 #ifdef __EMSCRIPTEN__

@@ -50,14 +50,19 @@ RunResult RunGame(const std::string& scene, const char* gameSeconds, const std::
     const std::string assets = (fs::path(bin).parent_path() / "assets").string();
     std::vector<std::string> args{bin, "--headless", "--data-dir", dataTemplate, "--assets", assets};
     const std::string answers = script.empty() ? "/dev/null" : std::string(dataTemplate) + "/bench-answers.jsonl";
-    if (script.empty()) {
-        args.insert(args.end(), {"--scene", scene, "--seconds", gameSeconds});
-    } else {
-        const std::string file = std::string(dataTemplate) + "/bench-script.jsonl";
+    // Without a script of its own the run steps the scene for the time given
+    // (a run with no script at all would play the demo instead).
+    const std::vector<std::string> lines =
+        script.empty() ? std::vector<std::string>{std::string(R"({"cmd":"step","seconds":)") + gameSeconds + "}",
+                                                  R"({"cmd":"quit"})"}
+                       : script;
+    if (script.empty()) args.insert(args.end(), {"--scene", scene});
+    const std::string file = std::string(dataTemplate) + "/bench-script.jsonl";
+    {
         std::ofstream out(file);
-        for (const std::string& line : script) out << line << '\n';
-        args.insert(args.end(), {"--script", file});
+        for (const std::string& line : lines) out << line << '\n';
     }
+    args.insert(args.end(), {"--script", file});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -119,7 +124,7 @@ void MeasureRuns(benchmark::State& state, const std::string& scene, const char* 
 }
 
 // Process start to the first frame of the scene (then exit): the wall time of
-// `lucha-link --headless --scene NAME --seconds 0.02`, reached through the
+// `lucha-link --headless --scene NAME` stepping 0.02 s, reached through the
 // first scene as every run is.
 void Startup(benchmark::State& state, const std::string& scene) { MeasureRuns(state, scene, "0.02"); }
 void BM_StartupToFirstFrameGameplay(benchmark::State& state) { Startup(state, "Gameplay"); }
@@ -131,7 +136,7 @@ BENCHMARK(BM_StartupToFirstFrameGameplay)
 BENCHMARK(BM_StartupToFirstFrameTitleScreen)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of 20 s of a match (`--scene Gameplay --seconds 20`).
+// Peak resident memory of 20 s of a match (`--scene Gameplay`, stepped 20 s).
 void BM_PeakMemoryGameplay20s(benchmark::State& state) { MeasureRuns(state, "Gameplay", "20"); }
 BENCHMARK(BM_PeakMemoryGameplay20s)
     ->UseManualTime()->Iterations(1)->Repetitions(5)->ComputeStatistics("min", kMin)->Unit(benchmark::kMillisecond);

@@ -10,9 +10,15 @@ namespace engine {
 // engine itself names no game.
 struct AppIdentity {
     std::string title;             // the window's title
-    std::string dataOrganisation;  // the per-user data folder's names
-    std::string dataApplication;
+    std::string folderName;        // the per-user folders' name (data, settings, log)
+    // A data folder of earlier versions, under the same data base folder;
+    // moved once to the new place at start-up.
+    std::filesystem::path legacyDataFolder;
+    std::filesystem::path icon;    // the window's icon, relative to the assets folder
     std::string environmentPrefix;  // configuration overrides from the environment; none when empty
+    // Files the assets folder must hold for the program to start, relative
+    // to it; the first one marks a complete folder when several are searched.
+    std::vector<std::string> requiredAssets;
     std::vector<std::filesystem::path> fonts;  // UI font candidates, first found wins
 };
 

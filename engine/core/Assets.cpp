@@ -1,5 +1,8 @@
 #include "engine/core/Assets.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "engine/core/Log.h"
@@ -30,6 +33,39 @@ bool Assets::Exists(std::string_view relative) {
     std::filesystem::path p = Path(relative);
     std::error_code ec;
     return !p.empty() && std::filesystem::exists(p, ec);
+}
+
+std::vector<std::filesystem::path> Assets::SearchOrder(const std::filesystem::path& override,
+                                                       const std::filesystem::path& executableDir,
+                                                       const std::string& folderName) {
+    if (!override.empty()) return {override};
+    return {executableDir / "assets", (executableDir / ".." / "share" / folderName).lexically_normal()};
+}
+
+std::filesystem::path Assets::Locate(const std::vector<std::filesystem::path>& order, std::string_view marker) {
+    for (const auto& dir : order) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(dir / marker, ec)) return dir;
+    }
+    // None is complete: the one to report is a folder that exists, else the
+    // installed place, where a player would look.
+    for (const auto& dir : order) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir, ec)) return dir;
+    }
+    return order.empty() ? std::filesystem::path() : order.back();
+}
+
+std::string Assets::FirstMissing(const std::filesystem::path& root, const std::vector<std::string>& required) {
+    for (const std::string& rel : required) {
+        // Read a byte: a file that exists but cannot be opened or read is as good as missing.
+        const int fd = ::open((root / rel).c_str(), O_RDONLY | O_CLOEXEC);
+        char byte = 0;
+        const bool readable = fd >= 0 && ::read(fd, &byte, 1) == 1;
+        if (fd >= 0) ::close(fd);
+        if (!readable) return rel;
+    }
+    return {};
 }
 
 }  // namespace engine

@@ -2,9 +2,12 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "engine/core/AppIdentity.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -33,6 +36,20 @@ const nlohmann::json* Find(const nlohmann::json& root, std::string_view path) {
     return node;
 }
 
+// "line L, column C" of a byte offset (1-based, as editors count).
+std::string PlaceOf(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 const char* FromEnvironment(std::string_view path) {
     const std::string name = Config::EnvironmentName(path);
     if (name.empty()) return nullptr;
@@ -45,6 +62,31 @@ const char* FromEnvironment(std::string_view path) {
 void Config::Set(nlohmann::json root) {
     std::lock_guard lock(S().mutex);
     S().root = root.is_object() ? std::move(root) : nlohmann::json::object();
+}
+
+nlohmann::json Config::Load(const std::filesystem::path& file, bool mustExist) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        if (mustExist) Log::Error("Config file " + file.string() + " not found; using the defaults");
+        return nlohmann::json::object();
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        Log::Error("Config file " + file.string() + " cannot be read; using the defaults");
+        return nlohmann::json::object();
+    }
+    try {
+        nlohmann::json config = nlohmann::json::parse(text);
+        if (config.is_object()) return config;
+        Log::Error("Config file " + file.string() + " holds a JSON " + config.type_name() +
+                   ", not an object; using the defaults");
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's byte is one past the character it stopped at.
+        Log::Error("Config file " + file.string() + " is not valid JSON at " +
+                   PlaceOf(text, e.byte > 0 ? e.byte - 1 : 0) + "; using the defaults");
+    }
+    return nlohmann::json::object();
 }
 
 const nlohmann::json& Config::Root() { return S().root; }

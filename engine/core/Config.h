@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace engine {
 class Config {
 public:
     static void Set(nlohmann::json root);
+    // Reads a configuration file: an empty object when it is missing (an
+    // error line when `mustExist`) or is not a JSON object (one error line
+    // naming the file and the line and column of the fault).
+    static nlohmann::json Load(const std::filesystem::path& file, bool mustExist);
     static const nlohmann::json& Root();
     // A dotted path ("backend.database.url"); the default when missing or not a string.
     static std::string GetString(std::string_view path, std::string_view defaultValue = "");

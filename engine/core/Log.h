@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,9 +16,14 @@ struct LogLine {
 };
 
 const char* ToString(LogLevel level);
+// "2027-01-03T21:04:05.678Z" for a time since the epoch.
+std::string FormatLogTime(std::int64_t unixMillis);
 
 // The diagnostic log: every line goes to stderr, to the log file once one is
-// opened, and to any live LogCapture. Safe to call from any thread.
+// opened, and to any live LogCapture. Safe to call from any thread. A file
+// line is "<UTC time, ISO 8601, milliseconds> [level] text"; the file is
+// rotated before it passes its size (file -> file.1 -> file.2, the oldest
+// dropped), so the log never holds more than three times that size.
 class Log {
 public:
     static void Info(std::string_view text);
@@ -31,8 +37,11 @@ public:
     static bool DebugEnabled() { return s_Debug.load(std::memory_order_relaxed); }
     static void SetDebugEnabled(bool on) { s_Debug.store(on, std::memory_order_relaxed); }
 
-    static bool OpenFile(const std::filesystem::path& file);
+    static constexpr std::uintmax_t kDefaultMaxFileBytes = 1024 * 1024;
+    // Appends to `file` (created private to the user); false when it cannot be opened.
+    static bool OpenFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kDefaultMaxFileBytes);
     static void CloseFile();
+    static std::filesystem::path FilePath();  // the file opened last
     // Quiet mode keeps stderr clean (tests, benchmarks); file and captures still get lines.
     static void SetEchoToStderr(bool echo);
     static LogLevel MinimumStderrLevel();

@@ -13,6 +13,7 @@ struct PlatformConfig {
     int width = 540;
     int height = 960;
     std::string title;  // from the application
+    std::filesystem::path icon;  // the window's icon (a PNG); none when empty
     float headlessFrameTime = 1.0f / 60;
 };
 

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +28,7 @@ public:
             return false;
         }
         m_VideoStarted = true;
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         m_Window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     std::max(config.width, 90), std::max(config.height, 160), flags);
         if (!m_Window) {
@@ -36,7 +36,7 @@ public:
             Close();
             return false;
         }
-        m_Fullscreen = config.fullscreen;
+        if (!config.icon.empty()) SetIcon(config.icon);
         SDL_SetWindowMinimumSize(m_Window, 180, 320);
         m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                                           SDL_RENDERER_TARGETTEXTURE);
@@ -57,6 +57,7 @@ public:
         // Desktop SDL starts with text input on; input fields turn it on when they want it.
         if (!TextInput::IsActive()) SDL_StopTextInput();
         UpdateLayout();
+        if (config.fullscreen) SetFullscreen(true);
         m_LastCounter = SDL_GetPerformanceCounter();
         return true;
     }
@@ -135,6 +136,16 @@ public:
     bool IsHeadless() const override { return false; }
 
 private:
+    void SetIcon(const std::filesystem::path& png) {
+        SDL_Surface* icon = IMG_Load(png.c_str());
+        if (!icon) {
+            Log::Warning("The window's icon " + png.string() + " could not be read: " + IMG_GetError());
+            return;
+        }
+        SDL_SetWindowIcon(m_Window, icon);
+        SDL_FreeSurface(icon);
+    }
+
     void Close() {
         if (m_Renderer) {
             RenderDevice::Install(nullptr);
@@ -181,7 +192,7 @@ private:
                 break;
             case SDLK_F11:
                 Input::QueueKey(KeyCode::F11, down);
-                if (down) ToggleFullscreen();
+                if (down) SetFullscreen(!m_Fullscreen);
                 break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER: Input::QueueKey(KeyCode::Return, down); break;
@@ -196,12 +207,31 @@ private:
         }
     }
 
-    void ToggleFullscreen() {
-        m_Fullscreen = !m_Fullscreen;
-        if (SDL_SetWindowFullscreen(m_Window, m_Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            Log::Warning(std::string("Fullscreen could not be toggled: ") + SDL_GetError());
-            m_Fullscreen = !m_Fullscreen;
+    // Full screen is a borderless window over the whole display, not SDL's
+    // desktop full screen: with no window manager (a kiosk, a bare X server)
+    // that one left the window unshown or larger than the screen, and the way
+    // back kept the full size. This form behaves the same under a manager or
+    // none, and the layout follows whatever size the window really gets.
+    void SetFullscreen(bool on) {
+        if (on == m_Fullscreen) return;
+        if (on) {
+            SDL_Rect bounds{};
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(m_Window), 0), &bounds) != 0) {
+                Log::Warning(std::string("Full screen is not available: ") + SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(m_Window, &m_Restore.x, &m_Restore.y);
+            SDL_GetWindowSize(m_Window, &m_Restore.w, &m_Restore.h);
+            SDL_SetWindowBordered(m_Window, SDL_FALSE);
+            SDL_SetWindowPosition(m_Window, bounds.x, bounds.y);
+            SDL_SetWindowSize(m_Window, bounds.w, bounds.h);
+            SDL_RaiseWindow(m_Window);
+        } else {
+            SDL_SetWindowBordered(m_Window, SDL_TRUE);
+            SDL_SetWindowSize(m_Window, m_Restore.w, m_Restore.h);
+            SDL_SetWindowPosition(m_Window, m_Restore.x, m_Restore.y);
         }
+        m_Fullscreen = on;
         UpdateLayout();
     }
 
@@ -271,6 +301,7 @@ private:
     SDL_Renderer* m_Renderer = nullptr;
     RenderContext m_Context;
     SDL_Rect m_Letterbox{0, 0, 540, 960};
+    SDL_Rect m_Restore{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960};  // the window before full screen
     int m_OutputH = 960;
     float m_PixelScaleX = 1, m_PixelScaleY = 1;
     SDL_FingerID m_Finger = -1;

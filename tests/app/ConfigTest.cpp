@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/AppIdentity.h"
 #include "engine/core/Config.h"
+#include "engine/core/Log.h"
 
 TEST(Config, ReadsDottedPathsWithDefaultsAndEnvironmentOverrides) {
     engine::Config::Set(nlohmann::json::parse(R"({
@@ -39,4 +44,40 @@ TEST(Config, ReadsDottedPathsWithDefaultsAndEnvironmentOverrides) {
     engine::Config::Set(nlohmann::json::array());  // a non-object is no configuration
     EXPECT_TRUE(engine::Config::Root().is_object());
     EXPECT_EQ(engine::Config::GetString("ads.appKey", "d"), "d");
+}
+
+TEST(Config, AFileThatIsNotAJsonObjectGivesTheDefaultsAndOneErrorNamingThePlace) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / ("lucha-config-" + std::to_string(getpid()) + ".json");
+    struct Case {
+        const char* text;
+        const char* place;  // in the one error line
+    };
+    const Case cases[] = {
+        {"{\"ads\": {\"appKey\": \"secret-key\",}\n}", "line 1, column 33"},
+        {"{\n  \"a\": 1,\n  \"b\": \n}", "line 4, column 1"},
+        {"", "line 1, column 1"},
+        {"[1, 2]", "a JSON array, not an object"},
+        {"{\"a\": 1} trailing", "line 1, column 12"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::trunc) << c.text;
+        engine::LogCapture log;
+        const nlohmann::json config = engine::Config::Load(file, false);
+        EXPECT_EQ(config, nlohmann::json::object()) << c.text;
+        const auto lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+        EXPECT_NE(lines[0].text.find(file.string()), std::string::npos) << lines[0].text;
+        EXPECT_NE(lines[0].text.find(c.place), std::string::npos) << lines[0].text;
+        EXPECT_EQ(lines[0].text.find("secret-key"), std::string::npos) << "a value reached the log";
+    }
+    std::ofstream(file, std::ios::trunc) << R"({"ads": {"appKey": "k"}})";
+    engine::LogCapture quiet;
+    EXPECT_EQ(engine::Config::Load(file, true)["ads"]["appKey"], "k");
+    fs::remove(file);
+    EXPECT_EQ(engine::Config::Load(file, false), nlohmann::json::object());
+    EXPECT_TRUE(quiet.Lines().empty()) << "a missing default file is no error";
+    EXPECT_EQ(engine::Config::Load(file, true), nlohmann::json::object());
+    EXPECT_EQ(quiet.Lines().size(), 1u) << "a missing file that was asked for is";
 }

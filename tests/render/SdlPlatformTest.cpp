@@ -126,16 +126,31 @@ TEST_F(SdlPlatformTest, F11TogglesFullscreenAndBack) {
     SDL_Window* window = nullptr;
     for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
     ASSERT_NE(window, nullptr);
-    ASSERT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    int w0 = 0, h0 = 0;
+    SDL_GetWindowSize(window, &w0, &h0);
     Key(SDLK_F11, true);
     Frame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::F11));
-    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Full screen is a (borderless) window over the whole display, with or
+    // without a window manager; the dummy driver keeps no border flag.
+    int w = 0, h = 0, x = -1, y = -1;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_EQ(w, display.w);
+    EXPECT_EQ(h, display.h);
+    EXPECT_EQ(x, display.x);
+    EXPECT_EQ(y, display.y);
+    // The picture fills the display's height (or width), kept 9:16.
+    EXPECT_TRUE(Screen::height() == display.h || Screen::width() == display.w) << Screen::width() << "x" << Screen::height();
+    EXPECT_NEAR(float(Screen::width()) / Screen::height(), 9.0f / 16, 0.01f);
     Key(SDLK_F11, false);
     Key(SDLK_F11, true);
     Frame();
-    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
-    // The picture stays 9:16 whatever the window became.
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, w0) << "the window's own size comes back";
+    EXPECT_EQ(h, h0);
     EXPECT_NEAR(float(Screen::width()) / Screen::height(), 9.0f / 16, 0.01f);
 }
 
