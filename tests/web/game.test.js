@@ -179,6 +179,19 @@ async function main() {
     assert.strictEqual(st.accounts.infoState, 'None', 'the onboarding ran again');
     assert.deepStrictEqual(kept(st.prefs), before, 'progress changed over the reload');
 
+    step('a hidden tab pauses the game, as losing focus does');
+    const blank = await browser.newPage();
+    await blank.bringToFront();
+    await sleep(800);
+    const hiddenAt = await g.state();
+    await sleep(1000);
+    const hidden = await g.state();
+    assert(hidden.audio.listenerPaused, 'the listener still plays in a hidden tab');
+    assert.strictEqual(hidden.time, hiddenAt.time, 'game time moved in a hidden tab');
+    await blank.close();
+    await page.bringToFront();
+    await g.waitFor('the game to resume', (s) => !s.audio.listenerPaused && s.time > hidden.time, 10);
+
     step('second tab: told the game is already open');
     const second = await browser.newPage();
     await second.goto(server.url, { waitUntil: 'load' });
