@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // What the page says when it cannot run the game: a damaged or missing asset
-// bundle, a server without the isolation headers threads need. Never a
-// blank canvas.
+// bundle, a server without the isolation headers threads need, a browser
+// without WebAssembly. Never a blank canvas.
 //   node tests/web/faults.test.js SITE_DIR
 'use strict';
 const assert = require('assert');
@@ -13,9 +13,10 @@ const { PHONE, serve, launch } = require('./harness');
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web/site'));
 
-async function notice(browser, url) {
+async function notice(browser, url, before) {
   const page = await browser.newPage();
   await page.emulate(PHONE);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => {
     const n = document.getElementById('notice');
@@ -56,6 +57,8 @@ async function main() {
     assert.match(await notice(browser, servers[0].url), /damaged/);
     assert.match(await notice(browser, servers[1].url), /could not be loaded/);
     assert.match(await notice(browser, 'http://127.0.0.1:' + plain.address().port + '/'), /threads/);
+    // A browser without WebAssembly, as the page sees it.
+    assert.match(await notice(browser, servers[0].url, () => { delete window.WebAssembly; }), /no WebAssembly/);
     console.log('web faults test: passed');
   } catch (e) {
     console.error('web faults test failed: ' + e.message);
