@@ -1,5 +1,7 @@
 #include "app/GameIdentity.h"
 
+#include <string>
+
 namespace app {
 
 engine::AppIdentity GameIdentity() {
@@ -22,6 +24,18 @@ engine::AppIdentity GameIdentity() {
         "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
         "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     };
+    // So a name in any of the common scripts, or with emoji, shows as typed:
+    // bold faces of Debian's Noto fonts, then Symbola's monochrome emoji
+    // (drawn in the label's colour like every other glyph).
+    const std::filesystem::path noto = "/usr/share/fonts/truetype/noto";
+    for (const char* face : {"NotoSans", "NotoSansArabic", "NotoSansHebrew", "NotoSansDevanagari", "NotoSansBengali",
+                             "NotoSansTamil", "NotoSansTelugu", "NotoSansKannada", "NotoSansMalayalam", "NotoSansGujarati",
+                             "NotoSansGurmukhi", "NotoSansOriya", "NotoSansSinhala", "NotoSansThai", "NotoSansLao",
+                             "NotoSansKhmer", "NotoSansMyanmar", "NotoSansArmenian", "NotoSansGeorgian", "NotoSansEthiopic",
+                             "NotoSansThaana", "NotoSansSymbols"})
+        id.fallbackFonts.push_back(noto / (std::string(face) + "-Bold.ttf"));
+    id.fallbackFonts.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    id.fallbackFonts.push_back("/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf");
     return id;
 }
 

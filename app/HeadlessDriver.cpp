@@ -1,5 +1,7 @@
 #include "app/HeadlessDriver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -11,6 +13,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 namespace app {
@@ -20,6 +25,8 @@ using nlohmann::json;
 
 constexpr double kMaxStepSeconds = 3600;
 constexpr long long kMaxStepFrames = 1000000;
+// Bounds a step's loop together with kMaxStepFrames; shorter frames test nothing real.
+constexpr double kMinFrameTime = 1e-4;
 
 std::optional<std::string> StringField(const json& c, const char* name) {
     auto it = c.find(name);
@@ -40,6 +47,7 @@ json Ok() { return json{{"ok", true}}; }
 json DriverError(const std::string& text) { return json{{"ok", false}, {"error", text}}; }
 
 json HeadlessDriver::Handle(const std::string& line) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return DriverError("empty line: expected a JSON command");
     json command = json::parse(line, nullptr, false);
     if (command.is_discarded()) return DriverError("malformed line: not JSON");
     return Execute(command);
@@ -55,6 +63,7 @@ json HeadlessDriver::Execute(const json& c) {
         if (*cmd == "pointer") return Pointer(c);
         if (*cmd == "key") return Key(c);
         if (*cmd == "press") return Press(c);
+        if (*cmd == "rect") return RectOf(c);
         if (*cmd == "prefs_get") return PrefsGet(c);
         if (*cmd == "prefs_set") return PrefsSet(c);
         if (*cmd == "state") return State();
@@ -78,7 +87,6 @@ json HeadlessDriver::Execute(const json& c) {
 int HeadlessDriver::Run(std::istream& in, std::ostream& out) {
     std::string line;
     while (!m_Quit && std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         out << Handle(line).dump() << '\n' << std::flush;
     }
     return 0;
@@ -96,18 +104,24 @@ json HeadlessDriver::Load(const json& c) {
 
 json HeadlessDriver::Step(const json& c) {
     float dt = m_Host.FrameTime();
-    if (auto ft = NumberField(c, "frameTime")) {
-        if (*ft <= 0 || *ft > 1) return DriverError("frameTime must be in (0, 1] seconds");
+    if (c.contains("frameTime")) {
+        auto ft = NumberField(c, "frameTime");
+        if (!ft || !(*ft >= kMinFrameTime && *ft <= 1)) return DriverError("frameTime must be a number from 0.0001 to 1 seconds");
         dt = static_cast<float>(*ft);
     }
+    for (const char* name : {"frames", "seconds"})
+        if (c.contains(name) && !c[name].is_number()) return DriverError(std::string(name) + " must be a number");
     long long frames = 0;
     if (auto f = NumberField(c, "frames")) {
-        if (*f < 0 || *f > kMaxStepFrames) return DriverError("frames must be from 0 to 1000000");
+        if (!(*f >= 0 && *f <= kMaxStepFrames)) return DriverError("frames must be from 0 to 1000000");
         frames = static_cast<long long>(*f);
     } else if (auto s = NumberField(c, "seconds")) {
-        if (*s < 0 || *s > kMaxStepSeconds) return DriverError("seconds must be from 0 to 3600");
+        if (!(*s >= 0 && *s <= kMaxStepSeconds)) return DriverError("seconds must be from 0 to 3600");
         // Whole frames; the last one may overshoot by less than a frame.
-        frames = static_cast<long long>(std::ceil(*s / dt - 1e-6));
+        const double count = std::ceil(*s / dt - 1e-6);
+        if (count > kMaxStepFrames)
+            return DriverError("seconds / frameTime must come to at most 1000000 frames (a longer frameTime or fewer seconds)");
+        frames = static_cast<long long>(std::max(0.0, count));
     } else {
         return DriverError("step needs \"seconds\" or \"frames\"");
     }
@@ -158,6 +172,40 @@ json HeadlessDriver::Press(const json& c) {
         return Ok();
     }
     return DriverError("object '" + *path + "' has no button or toggle");
+}
+
+json HeadlessDriver::RectOf(const json& c) {
+    auto path = StringField(c, "path");
+    if (!path) return DriverError("rect needs \"path\" (a string)");
+    engine::GameObject* go = engine::GameObject::Find(*path);
+    if (!go) return DriverError("no object at path '" + *path + "'");
+    if (!go->activeInHierarchy()) return DriverError("object '" + *path + "' is not active");
+    // Engine screen boxes count y from the bottom; the driver's from the top.
+    const float height = static_cast<float>(engine::Screen::height());
+    if (const auto* rt = dynamic_cast<const engine::ui::RectTransform*>(go->transform())) {
+        // A disabled canvas hides its whole layer while its objects stay active.
+        for (const engine::Transform* t = rt; t; t = t->parent())
+            if (const auto* canvas = t->gameObject()->GetComponent<engine::ui::Canvas>(); canvas && !canvas->enabled())
+                return DriverError("object '" + *path + "' is not shown (its canvas is hidden)");
+        const engine::ui::Rect r = rt->ScreenRect();
+        return json{{"ok", true}, {"rect", {r.x, height - (r.y + r.height), r.width, r.height}}};
+    }
+    if (const auto* sprite = go->GetComponent<engine::SpriteRenderer>()) {
+        engine::Vector2 corners[4];
+        if (sprite->WorldCorners(corners)) {
+            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            for (int i = 0; i < 4; ++i) {
+                auto p = m_Host.WorldToScreen(corners[i]);
+                if (!p) return DriverError("no camera to place object '" + *path + "' on the screen");
+                x0 = i == 0 ? p->x : std::min(x0, p->x);
+                x1 = i == 0 ? p->x : std::max(x1, p->x);
+                y0 = i == 0 ? p->y : std::min(y0, p->y);
+                y1 = i == 0 ? p->y : std::max(y1, p->y);
+            }
+            return json{{"ok", true}, {"rect", {x0, height - y1, x1 - x0, y1 - y0}}};
+        }
+    }
+    return DriverError("object '" + *path + "' has no rectangle on the screen (no UI rectangle, no sprite)");
 }
 
 json HeadlessDriver::PrefsGet(const json& c) {

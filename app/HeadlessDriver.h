@@ -38,6 +38,7 @@ private:
     nlohmann::json Step(const nlohmann::json& c);
     nlohmann::json Pointer(const nlohmann::json& c);
     nlohmann::json Press(const nlohmann::json& c);
+    nlohmann::json RectOf(const nlohmann::json& c);
     nlohmann::json PrefsGet(const nlohmann::json& c);
     nlohmann::json PrefsSet(const nlohmann::json& c);
     nlohmann::json State();

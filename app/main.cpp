@@ -1,8 +1,11 @@
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/HeapPolicy.h"
+#include "engine/tasks/WorkerPool.h"
 
 int main(int argc, char** argv) {
     engine::HeapPolicy::ReturnLargeBlocksToTheSystem();
@@ -24,7 +27,18 @@ int main(int argc, char** argv) {
     // The browser's loop outlives main(), and main's stack with it.
     return (new app::Application(std::move(parsed.options)))->Run();
 #else
-    app::Application application(std::move(parsed.options));
-    return application.Run();
+    int code = 0;
+    {
+        app::Application application(std::move(parsed.options));
+        code = application.Run();
+        // Quitting ends the transfers under way: shutting down waits for no server.
+        engine::HttpClient::CancelAll();
+    }
+    // The exit handlers tear down the TLS library: no worker may still be in it.
+    if (!engine::WorkerPool::ShutdownAll(std::chrono::seconds(3))) {
+        std::cerr << "lucha-link: a worker task did not end in time; leaving without the exit handlers\n";
+        std::_Exit(code);
+    }
+    return code;
 #endif
 }

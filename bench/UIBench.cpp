@@ -141,4 +141,29 @@ BENCHMARK(BM_UIHudFrameNoDraw)->Unit(benchmark::kMicrosecond);
 void BM_UIHudFrameCounterChanging(benchmark::State& state) { HudFrame(state, true); }
 BENCHMARK(BM_UIHudFrameCounterChanging)->Unit(benchmark::kMicrosecond);
 
+// One wrapped label rebuilt from scratch (layout and glyphs): a Latin line,
+// and one of Arabic, Latin, digits and emoji whose runs come from three
+// fonts and two directions.
+void BM_UITextRebuild(benchmark::State& state) {
+    Hud hud;  // the runtime, screen and UI system
+    GameObject* canvas = CreateCanvas("TextBench");
+    GameObject* go = CreateUIObject("Label", canvas->transform());
+    static_cast<RectTransform*>(go->transform())->SetSizeDelta({200, 80});
+    auto* text = go->AddComponent<Text>();
+    text->fontSize = 18;
+    const bool mixed = state.range(0) != 0;
+    const std::string lines[2] = {
+        mixed ? "Ana 2 \u0645\u0631\u062d\u0628\u0627 \U0001F600 Mary Jane" : "Ana Maria 2 and Mary Jane win",
+        mixed ? "Ana 3 \u0645\u0631\u062d\u0628\u0627 \U0001F600 Mary Jane" : "Ana Maria 3 and Mary Jane win"};
+    text->text = lines[0];
+    text->Rebuild();
+    int i = 0;
+    for (auto _ : state) {
+        text->text = lines[++i & 1];
+        text->Rebuild();
+    }
+    benchmark::DoNotOptimize(text->preferredWidth());
+}
+BENCHMARK(BM_UITextRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

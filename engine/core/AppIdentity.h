@@ -20,6 +20,8 @@ struct AppIdentity {
     // to it; the first one marks a complete folder when several are searched.
     std::vector<std::string> requiredAssets;
     std::vector<std::filesystem::path> fonts;  // UI font candidates, first found wins
+    // Tried in order for a character the UI font cannot draw (other scripts, emoji).
+    std::vector<std::filesystem::path> fallbackFonts;
 };
 
 void SetAppIdentity(AppIdentity identity);

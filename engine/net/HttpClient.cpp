@@ -51,9 +51,12 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return n;
 }
 
+// Raised once at exit: every transfer stops, wherever it stands.
+std::atomic<bool> g_CancelAll{false};
+
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* cancel = static_cast<const std::atomic<bool>*>(user);
-    return cancel->load() ? 1 : 0;
+    return g_CancelAll.load() || (cancel && cancel->load()) ? 1 : 0;
 }
 
 std::string DescribeCurlError(const CurlLibrary& lib, CURLcode code) {
@@ -174,6 +177,10 @@ std::string HttpClient::Escape(const std::string& text) {
     return out;
 }
 
+void HttpClient::CancelAll() { g_CancelAll = true; }
+
+bool HttpClient::AllCancelled() { return g_CancelAll.load(); }
+
 HttpResponse HttpClient::Perform(const HttpRequest& request) {
     HttpResponse response;
     std::string why;
@@ -181,7 +188,7 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
         response.error = "refused URL: " + why;
         return response;
     }
-    if (request.cancel && request.cancel->load()) {
+    if (g_CancelAll.load() || (request.cancel && request.cancel->load())) {
         response.error = "cancelled";
         return response;
     }
@@ -217,11 +224,9 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
     lib->easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
     lib->easy_setopt(curl, CURLOPT_HEADERDATA, &response);
     lib->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    if (request.cancel) {
-        lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        lib->easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
-    }
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    lib->easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
     if (request.method == "GET") {
         lib->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {

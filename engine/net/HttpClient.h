@@ -50,6 +50,11 @@ struct HttpResponse {
 class HttpClient {
 public:
     static HttpResponse Perform(const HttpRequest& request);
+    // At exit: ends every transfer under way (error "cancelled") and refuses
+    // new ones, so no worker is inside a TLS handshake while the process's
+    // exit handlers tear the libraries down.
+    static void CancelAll();
+    static bool AllCancelled();
 
     // Splits an absolute http(s) URL; false when it is not one.
     static bool ParseUrl(const std::string& url, UrlParts& out);

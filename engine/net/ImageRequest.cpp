@@ -11,7 +11,7 @@ namespace engine {
 
 std::shared_ptr<ImageRequest> ImageRequest::Start(std::string url, ImageRequestLimits limits) {
     std::shared_ptr<ImageRequest> request(new ImageRequest(std::move(url), limits));
-    if (!WorkerPool::Shared().Submit([request] { request->Perform(); })) {
+    if (!WorkerPool::Network().Submit([request] { request->Perform(); })) {
         request->m_Error = "shutting down";
         request->m_Done.Raise();
     }

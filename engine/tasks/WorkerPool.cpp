@@ -23,6 +23,28 @@ WorkerPool& WorkerPool::Shared() {
     return pool;
 }
 
+WorkerPool& WorkerPool::Network() {
+    static WorkerPool pool(4);
+    return pool;
+}
+
+bool WorkerPool::ShutdownAll(std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    bool idle = true;
+    for (WorkerPool* pool : {&Network(), &Shared()}) {
+        {
+            std::lock_guard lock(pool->m_Mutex);
+            pool->m_Stopping = true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        idle = pool->WaitIdleFor(std::max(left, std::chrono::milliseconds(0))) && idle;
+    }
+    if (!idle) return false;
+    Network().Shutdown(true);
+    Shared().Shutdown(true);
+    return true;
+}
+
 bool WorkerPool::Submit(std::function<void()> task) {
     if (!task) return false;
     {
@@ -55,6 +77,11 @@ void WorkerPool::Shutdown(bool dropPending) {
 void WorkerPool::WaitIdle() {
     std::unique_lock lock(m_Mutex);
     m_Idle.wait(lock, [this] { return m_Queue.empty() && m_Running == 0; });
+}
+
+bool WorkerPool::WaitIdleFor(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_Mutex);
+    return m_Idle.wait_for(lock, timeout, [this] { return m_Queue.empty() && m_Running == 0; });
 }
 
 void WorkerPool::Run() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -20,8 +21,15 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // The process-wide pool; shut down at exit.
+    // The process-wide pool for reads, decodes and store transactions.
     static WorkerPool& Shared();
+    // The process-wide pool for network requests, whose waits and retries
+    // would otherwise hold the shared pool's few threads.
+    static WorkerPool& Network();
+    // At exit: both pools stop taking tasks, drop what is queued and wait up
+    // to `bound` for what runs (transfers are cancelled first, so they end
+    // quickly); false when a task was still running when the bound passed.
+    static bool ShutdownAll(std::chrono::milliseconds bound);
 
     // False (and a logged warning) once the pool is shutting down.
     bool Submit(std::function<void()> task);
@@ -32,6 +40,8 @@ public:
 
     // Blocks until the queue is empty and no task is running.
     void WaitIdle();
+    // As WaitIdle, for at most `timeout`; true when idle.
+    bool WaitIdleFor(std::chrono::milliseconds timeout);
 
     std::size_t ThreadCount() const { return m_Threads.size(); }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextRuns.h"
 
 namespace engine::ui {
 
@@ -29,15 +30,17 @@ void PopCodePoint(std::string& s) {
 }
 }  // namespace
 
-std::string InputField::Validate(const std::string& current, const std::string& typed) const {
+std::string InputField::Validate(const std::string& current, const std::string& typed, std::string* refused) const {
     std::string out = current;
     size_t count = CodePoints(out);
+    Font* drawFont = textComponent ? (textComponent->font ? textComponent->font : Font::Default()) : nullptr;
     for (size_t i = 0; i < typed.size();) {
         unsigned char c = static_cast<unsigned char>(typed[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + len > typed.size()) break;
+        size_t len = 1;
+        const char32_t code = DecodeUtf8(typed, i, len);
         std::string cp = typed.substr(i, len);
         i += len;
+        if (code == 0xFFFD && cp != "\xEF\xBF\xBD") continue;  // a broken sequence is not text
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
         if (len == 1 && (c < 0x20 || c == 0x7F)) continue;  // control characters never enter the text
         switch (contentType) {
@@ -54,20 +57,24 @@ std::string InputField::Validate(const std::string& current, const std::string& 
                 }
                 break;
             case ContentType::Name: {
-                // Letters (any script), spaces between words, apostrophes and hyphens.
+                // As typed: letters of any script, digits, emoji, one space
+                // between words, apostrophes and hyphens inside.
                 if (len == 1) {
                     if (c == ' ') {
                         if (out.empty() || out.back() == ' ') continue;
                     } else if (c == '\'' || c == '-') {
                         if (out.empty()) continue;
-                    } else if (!std::isalpha(c)) {
+                    } else if (!std::isalnum(c)) {
                         continue;
                     }
-                    bool wordStart = out.empty() || out.back() == ' ';
-                    if (std::isalpha(c)) cp[0] = static_cast<char>(wordStart ? std::toupper(c) : std::tolower(c));
                 }
                 break;
             }
+        }
+        // Without any font nothing can be judged, so nothing is refused.
+        if (drawFont && code > 0x20 && !Text::CanDraw(drawFont, cp)) {
+            if (refused) *refused += cp;
+            continue;
         }
         out += cp;
         ++count;
@@ -135,13 +142,15 @@ void InputField::Update() {
     std::string next = m_Text;
     if (Input::GetKeyDown(KeyCode::Backspace)) PopCodePoint(next);
     const std::string& typed = Input::inputString();
-    if (!typed.empty()) next = Validate(next, typed);
+    std::string refused;
+    if (!typed.empty()) next = Validate(next, typed, &refused);
     if (next != m_Text) {
         m_Text = std::move(next);
         m_FocusTime = Time::unscaledTime();  // the caret stays lit while typing
         RefreshDisplay();
         onValueChanged.Invoke(m_Text);
     }
+    if (!refused.empty()) onRefused.Invoke(refused);
     if (textComponent) {
         double phase = (Time::unscaledTime() - m_FocusTime) * caretBlinkRate;
         textComponent->showCaret = caretBlinkRate <= 0 || (phase - static_cast<double>(static_cast<long long>(phase))) < 0.5;

@@ -23,6 +23,9 @@ public:
 
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
+    // Typed characters no font can draw are left out, so the text is what
+    // is shown; this hears which, after the accepted ones have changed the text.
+    Event<const std::string&> onRefused;
 
     const std::string& text() const { return m_Text; }
     void SetText(std::string value);
@@ -38,8 +41,10 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnDeselect() override;
 
-    // Applies the content type and limit to typed text (exposed for tests).
-    std::string Validate(const std::string& current, const std::string& typed) const;
+    // Applies the content type and limit to typed text (exposed for tests);
+    // what no font can draw goes to `refused`.
+    std::string Validate(const std::string& current, const std::string& typed, std::string* refused = nullptr) const;
+
 
 private:
     void Assign(std::string value, bool notify);

@@ -11,6 +11,7 @@
 #include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/TextRuns.h"
 
 namespace engine::ui {
 
@@ -78,6 +79,23 @@ Font* Font::Default() {
     return font;
 }
 
+const std::vector<Font*>& Font::Fallbacks() {
+    static const std::vector<Font*> fonts = [] {
+        std::vector<Font*> found;
+        std::error_code ec;
+        for (const std::filesystem::path& p : CurrentAppIdentity().fallbackFonts)
+            if (std::filesystem::is_regular_file(p, ec))
+                if (Font* f = Load(p)) found.push_back(f);
+        return found;
+    }();
+    return fonts;
+}
+
+bool Font::Provides(int pixelSize, char32_t codePoint) {
+    auto* f = static_cast<TTF_Font*>(Handle(pixelSize));
+    return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(codePoint)) != 0;
+}
+
 void* Font::Handle(int pixelSize) {
     if (pixelSize < 1 || !EnsureTtf()) return nullptr;
     auto it = m_Sizes->open.find(pixelSize);
@@ -117,6 +135,7 @@ struct Text::Cache {
     std::vector<Line> lines;
     std::vector<std::uint8_t> pixels;
     std::string scratch;
+    TextRuns runs;
 };
 
 Text::Text() : m_Cache(std::make_unique<Cache>()) {}
@@ -128,18 +147,34 @@ int Text::renderedFontSize() const { return m_Cache->usedSize; }
 
 const Texture* Text::mainTexture() const { return m_Cache->texture.get(); }
 
-namespace {
-int MeasureWidth(TTF_Font* f, std::string& scratch, const std::string& text, size_t start, size_t len) {
-    if (len == 0) return 0;
-    scratch.assign(text, start, len);
-    int w = 0, h = 0;
-    TTF_SizeUTF8(f, scratch.c_str(), &w, &h);
-    return w;
+bool Text::CanDraw(Font* font, std::string_view utf8) {
+    Font* f = font ? font : Font::Default();
+    if (!f) return false;
+    // Which glyphs a face has does not depend on the size.
+    constexpr int kProbeSize = 16;
+    for (std::size_t i = 0, n = 0; i < utf8.size(); i += n) {
+        const char32_t cp = DecodeUtf8(utf8, i, n);
+        // Spaces, joiners and selectors draw nothing of their own.
+        if (cp <= 0x20 || cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) || f->Provides(kProbeSize, cp)) continue;
+        const auto& fallbacks = Font::Fallbacks();
+        if (std::none_of(fallbacks.begin(), fallbacks.end(), [&](Font* b) { return b->Provides(kProbeSize, cp); })) return false;
+    }
+    return true;
 }
+
+namespace {
+struct Measure {
+    Font* font;
+    int pixelSize;
+    TextRuns& runs;
+    int operator()(const std::string& text, size_t start, size_t len) const {
+        return len == 0 ? 0 : runs.Shape(*font, pixelSize, text, start, len);
+    }
+};
 
 // Breaks the text into lines; returns the widest line's width.
 template <class Lines>
-int LayoutLines(TTF_Font* f, const std::string& text, int wrapWidth, std::string& scratch, Lines& out) {
+int LayoutLines(const Measure& measure, const std::string& text, int wrapWidth, Lines& out) {
     out.clear();
     int widest = 0;
     size_t pos = 0;
@@ -154,9 +189,9 @@ int LayoutLines(TTF_Font* f, const std::string& text, int wrapWidth, std::string
             while (cursor < end) {
                 size_t space = text.find(' ', cursor);
                 size_t wordEnd = (space == std::string::npos || space > end) ? end : space;
-                int w = MeasureWidth(f, scratch, text, lineStart, wordEnd - lineStart);
+                int w = measure(text, lineStart, wordEnd - lineStart);
                 if (w > wrapWidth && lastFit != std::string::npos) {
-                    int lw = MeasureWidth(f, scratch, text, lineStart, lastFit - lineStart);
+                    int lw = measure(text, lineStart, lastFit - lineStart);
                     out.push_back({lineStart, lastFit - lineStart, lw});
                     widest = std::max(widest, lw);
                     lineStart = lastFit + 1;  // skip the space
@@ -168,7 +203,7 @@ int LayoutLines(TTF_Font* f, const std::string& text, int wrapWidth, std::string
                 cursor = wordEnd + 1;
             }
         }
-        int lw = MeasureWidth(f, scratch, text, lineStart, end - lineStart);
+        int lw = measure(text, lineStart, end - lineStart);
         out.push_back({lineStart, end - lineStart, lw});
         widest = std::max(widest, lw);
         if (nl == std::string::npos) break;
@@ -216,11 +251,13 @@ void Text::Rebuild() {
         return;
     }
     int wrapWidth = wrap ? std::max(boxW, 1) : 0;
+    int pixelSize = 1;
     auto layoutAt = [&](int size, TTF_Font*& ttf, int& lineH) {
-        ttf = static_cast<TTF_Font*>(f->Handle(std::max(1, static_cast<int>(std::lround(size * scale)))));
+        pixelSize = std::max(1, static_cast<int>(std::lround(size * scale)));
+        ttf = static_cast<TTF_Font*>(f->Handle(pixelSize));
         if (!ttf) return 0;
         lineH = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(ttf) * lineSpacing)));
-        return LayoutLines(ttf, text, wrapWidth, c.scratch, c.lines);
+        return LayoutLines(Measure{f, pixelSize, c.runs}, text, wrapWidth, c.lines);
     };
 
     TTF_Font* ttf = nullptr;
@@ -268,34 +305,44 @@ void Text::Rebuild() {
     const SDL_Color white{255, 255, 255, 255};
     c.caretX = 0;
     c.caretTop = 0;
+    const int ascent = TTF_FontAscent(ttf);
     for (size_t i = 0; i < c.lines.size(); ++i) {
         const auto& line = c.lines[i];
         int xoff = column == 0 ? 0 : (column == 1 ? (widest - line.width) / 2 : widest - line.width);
         int yoff = static_cast<int>(i) * lineH;
-        c.caretX = static_cast<float>(xoff + line.width);
+        // The caret follows the last character typed: at the left of a right-to-left line.
+        const bool rtl = TextRuns::RightToLeft(std::string_view(text).substr(line.start, line.length));
+        c.caretX = static_cast<float>(rtl ? std::max(0, xoff - kCaretColumn) : xoff + line.width);
         c.caretTop = static_cast<float>(yoff);
         if (line.length == 0) continue;
-        c.scratch.assign(text, line.start, line.length);
-        SDL_Surface* s = TTF_RenderUTF8_Blended(ttf, c.scratch.c_str(), white);
-        if (!s) continue;
-        SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        if (!conv) continue;
-        SDL_LockSurface(conv);
-        const int sw = std::min(conv->w, widest - xoff);
-        const int sh = std::min(conv->h, h - yoff);
-        for (int y = 0; y < sh; ++y) {
-            const auto* src = static_cast<const std::uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch;
-            std::uint8_t* dst = &c.pixels[(static_cast<size_t>(yoff + y) * w + xoff) * 4];
-            for (int x = 0; x < sw; ++x) {
-                dst[x * 4 + 0] = 255;
-                dst[x * 4 + 1] = 255;
-                dst[x * 4 + 2] = 255;
-                dst[x * 4 + 3] = std::max(dst[x * 4 + 3], src[x * 4 + 3]);
+        c.runs.Shape(*f, pixelSize, text, line.start, line.length);
+        int runX = xoff;
+        for (const TextRun& run : c.runs.runs()) {
+            const int x0 = runX;
+            runX += run.width;
+            auto* runFont = static_cast<TTF_Font*>(TextRuns::Prepare(run, pixelSize));
+            if (!runFont) continue;
+            c.scratch.assign(text, run.start, run.length);
+            SDL_Surface* s = TTF_RenderUTF8_Blended(runFont, c.scratch.c_str(), white);
+            if (!s) continue;
+            SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(s);
+            if (!conv) continue;
+            // Fonts share the line's baseline.
+            const int y0 = yoff + ascent - TTF_FontAscent(runFont);
+            SDL_LockSurface(conv);
+            for (int y = std::max(0, -y0); y < conv->h && y0 + y < h; ++y) {
+                const auto* src = static_cast<const std::uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch;
+                std::uint8_t* dst = &c.pixels[static_cast<size_t>(y0 + y) * w * 4];
+                for (int x = std::max(0, -x0); x < conv->w && x0 + x < widest; ++x) {
+                    std::uint8_t* p = dst + static_cast<size_t>(x0 + x) * 4;
+                    p[0] = p[1] = p[2] = 255;
+                    p[3] = std::max(p[3], src[x * 4 + 3]);
+                }
             }
+            SDL_UnlockSurface(conv);
+            SDL_FreeSurface(conv);
         }
-        SDL_UnlockSurface(conv);
-        SDL_FreeSurface(conv);
     }
     c.texW = w;
     c.texH = h;

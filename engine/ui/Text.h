@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 
@@ -23,10 +25,15 @@ public:
     static Font* Load(const std::filesystem::path& path);
     // The game's bold display font, falling back through the known families.
     static Font* Default();
+    // The fonts found of the app's fallback list, in its order: a character
+    // a label's font lacks is drawn with the first of them that has it.
+    static const std::vector<Font*>& Fallbacks();
     const std::filesystem::path& path() const { return m_Path; }
 
     // Internal: the TTF_Font* of a pixel size.
     void* Handle(int pixelSize);
+    // The font has a glyph for the code point.
+    bool Provides(int pixelSize, char32_t codePoint);
     ~Font();
 
 private:
@@ -70,6 +77,9 @@ public:
     int renderedFontSize() const;
     // Builds the glyph texture now if anything it depends on changed.
     void Rebuild();
+
+    // Every character of the text has a glyph in the font or a fallback.
+    static bool CanDraw(Font* font, std::string_view utf8);
 
     // Textures built or refreshed by all Texts since start (tests and benchmarks).
     static std::uint64_t TextureBuilds();

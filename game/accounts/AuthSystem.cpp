@@ -17,6 +17,7 @@
 #include "game/accounts/FirebaseUserConnection.h"
 #include "game/accounts/InfoCollector.h"
 #include "game/accounts/OfflineScores.h"
+#include "game/accounts/RecordText.h"
 #include "game/flow/SceneNames.h"
 #include "game/flow/SceneSelector.h"
 #include "game/foundation/PrefKeys.h"
@@ -403,12 +404,13 @@ void AuthSystem::Handle_OnUserDataLoaded() {
     if (m_MigratingAccount) {
         // A resumed migration took its backup in the run that deleted the guest.
         if (!m_ResumingMigration) m_ScoreBackup = c->UserScore_Str();
-        // Kept on the device until the score step has run: a failure from here
-        // on (a read, a crash) must not lose the guest's progress.
+        // Kept on the device until the cloud has recorded the move: a failure
+        // from here on (a read, a refused write, a crash) must not lose the
+        // guest's progress. The guest's records stay where they are: the
+        // rules let only the guest remove them, and the new account is now
+        // signed in; the move is recorded on the new account instead.
         engine::PlayerPrefs::SetString(kMigrationKey,
                                        nlohmann::json{{"deprecated_id", m_DeprecatedID}, {"score", m_ScoreBackup}}.dump());
-        c->DeleteAnonymousData(m_DeprecatedID);
-        c->DeleteAnonymousScore(m_DeprecatedID);
     }
     m_AuthWith_Anon = m_AuthWith_Facebook = m_AuthWith_Apple = false;
     m_ReadAttempts = 0;
@@ -433,9 +435,20 @@ void AuthSystem::Handle_OnUserScoreLoaded() {
     }
     MergeOfflineScores();
     if (m_MigratingAccount) {
-        engine::Log::Info("SUCCESS: Migration Complete!");
-        c->UpdateMigrationData(m_DeprecatedID, m_ScoreBackup);
-        engine::PlayerPrefs::DeleteKey(kMigrationKey);
+        const std::string from = m_DeprecatedID;
+        c->UpdateMigrationData(m_DeprecatedID, m_ScoreBackup, [from](bool acknowledged, bool queued, const std::string& error) {
+            if (acknowledged) {
+                engine::Log::Info("SUCCESS: Migration Complete!");
+            } else if (queued) {
+                engine::Log::Info("The account move from " + from + " is queued for the cloud (this server does not acknowledge it)");
+            } else {
+                // The kept backup finishes it at the next start.
+                engine::Log::Error("The account move from " + from + " was not recorded: " + SafeText(error, 300) +
+                                   "; it is tried again at the next start");
+                return;
+            }
+            engine::PlayerPrefs::DeleteKey(kMigrationKey);
+        });
         m_ResumingMigration = false;
     } else {
         engine::Log::Info("SUCCESS: LogIn Complete!");
@@ -457,15 +470,11 @@ void AuthSystem::MergeOfflineScores() {
     merged.MergeMax(*offline);
     engine::Log::Info("Merging the scores played offline into the cloud record: " + offline->Serialize());
     m_MergingOffline = true;
-    const std::string written = offline->Serialize();
-    c->UpdateUserScore(merged.Serialize(), [written](bool stored) {
-        engine::MainThreadQueue::Post([written, stored] {
-            if (AuthSystem* a = Instance()) a->m_MergingOffline = false;
-            if (!stored) return;  // kept on the device for the next sign-in
-            // Only what was merged is forgotten; a fight played meanwhile stays.
-            std::optional<UserScore> now = OfflineScores::Get();
-            if (now && now->Serialize() == written) OfflineScores::Clear();
-        });
+    c->UpdateUserScore(merged.Serialize(), [](bool stored, const std::string& cloudRecord) {
+        if (AuthSystem* a = Instance()) a->m_MergingOffline = false;
+        // Only what the cloud holds is forgotten: a fight played meanwhile, a
+        // refused or failed write, all stay on the device for the next try.
+        if (stored) OfflineScores::ForgetIfCoveredBy(cloudRecord);
     });
 }
 
@@ -477,18 +486,22 @@ int AuthSystem::GetAdultScore(int playerID, int campaignID) const {
 }
 
 void AuthSystem::StoreAdultScore(int score, int playerID, int campaignID) {
-    FirebaseUserConnection* c = FirebaseUserConnection::Instance();
-    if (m_Ready && !m_Offline && c && IsFirebaseLoggedIn()) {
-        c->UpdateUserScore(score, playerID, campaignID, [score, playerID, campaignID](bool stored) {
-            if (stored) return;
-            // Not in the cloud: kept on the device and merged at the next sign-in.
-            engine::MainThreadQueue::Post([score, playerID, campaignID] { OfflineScores::Record(score, playerID, campaignID); });
+    // Written ahead on the device, in the frame (one commit of the
+    // preferences) that also stores the round's progress.
+    OfflineScores::Record(score, playerID, campaignID);
+    if (!m_Ready || m_Offline || !IsFirebaseLoggedIn()) return;  // merged at the next sign-in
+    // The cloud hears of it once both are on disk: it never holds a win the device lost.
+    engine::MainThreadQueue::Post([score, playerID, campaignID] {
+        engine::PlayerPrefs::Flush();
+        AuthSystem* a = Instance();
+        FirebaseUserConnection* c = FirebaseUserConnection::Instance();
+        if (!a || !c || !a->m_Ready || a->m_Offline) return;
+        c->UpdateUserScore(score, playerID, campaignID, [](bool stored, const std::string& cloudRecord) {
+            if (stored) OfflineScores::ForgetIfCoveredBy(cloudRecord);
         });
         // The leaderboard of the character and world, right after the cloud record.
         c->AddScoreToLeaderboards(score);
-        return;
-    }
-    OfflineScores::Record(score, playerID, campaignID);
+    });
 }
 
 }  // namespace Zanel::Auth

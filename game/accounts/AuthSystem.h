@@ -88,6 +88,8 @@ public:
     const std::string& LastError() const { return m_LastError; }
     // The profile and score of the signed-in player are loaded.
     bool IsReady() const { return m_Ready; }
+    // The offline scores are on their way into the cloud record.
+    bool IsMergingOfflineScores() const { return m_MergingOffline; }
 
     // The fight's adult score path: the cloud record when signed in,
     // the device's offline record otherwise.

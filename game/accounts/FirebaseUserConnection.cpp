@@ -40,6 +40,10 @@ void FirebaseUserConnection::OnDestroy() {
 void FirebaseUserConnection::Initialize() {
     services::backend::DatabaseService* db = AccountServices::Database();
     m_DBRef = db ? db->Instance(FirebaseGlobals::m_DBUrl) : nullptr;
+    // What was under way belongs to the instance before.
+    m_ScoreWrites.clear();
+    m_ScoreWriteUnderWay = false;
+    ++m_ScoreGeneration;
     if (!m_DBRef) engine::Log::Error("The main database instance is not available; profiles and scores cannot be read");
 }
 
@@ -163,51 +167,89 @@ void FirebaseUserConnection::UpdateUserScore(const std::string& _serializedScore
     m_UserScore->MergeMax(ours);
     const std::string path = PathFor(FirebaseGlobals::m_DBRoot_Score, CurrentUserId(), FirebaseGlobals::m_DBField_Score);
     if (path.empty() || !m_DBRef) {
-        if (ack) ack(false);
+        if (ack) ack(false, "");
         return;
     }
-    std::shared_ptr<services::backend::DatabaseInstance> db = m_DBRef;
-    m_DBRef->RunTransaction(
-        path, [ours](const nlohmann::json& current) { return MergeScoreHandler(ours, current); },
-        [ack, db, path, ours](const services::backend::TransactionOutcome& outcome) {
-            const bool stored = outcome.committed || outcome.aborted;
-            if (stored && outcome.committed && outcome.value.is_string()) {
+    if (m_ScoreWrites.empty() || m_ScoreWrites.back().path != path) m_ScoreWrites.push_back({path, ours, {}});
+    else m_ScoreWrites.back().score.MergeMax(ours);
+    if (ack) m_ScoreWrites.back().acks.push_back(std::move(ack));
+    if (!m_ScoreWriteUnderWay) StartScoreWrite();
+}
+
+void FirebaseUserConnection::StartScoreWrite() {
+    if (m_ScoreWrites.empty() || !m_DBRef) return;
+    m_ScoreWriteUnderWay = true;
+    auto write = std::make_shared<ScoreWrite>(std::move(m_ScoreWrites.front()));
+    m_ScoreWrites.pop_front();
+    // Back on the main thread: the acknowledgements, then the next write.
+    const auto finish = [write, generation = m_ScoreGeneration](bool stored, std::string record) {
+        engine::MainThreadQueue::Post([write, stored, record, generation] {
+            if (FirebaseUserConnection* c = Instance()) {
+                UserScore cloud;
                 // The cloud may hold more than this device knew: keep the merged record.
-                std::string merged = outcome.value.get<std::string>();
-                engine::MainThreadQueue::Post([merged] {
-                    FirebaseUserConnection* c = Instance();
-                    if (!c || !c->m_UserScore) return;
-                    UserScore cloud;
-                    if (cloud.Deserialize(merged)) c->m_UserScore->MergeMax(cloud);
-                });
+                if (!record.empty() && c->m_UserScore && cloud.Deserialize(record)) c->m_UserScore->MergeMax(cloud);
             }
+            for (const WriteAck& ack : write->acks) ack(stored, record);
+            if (FirebaseUserConnection* c = Instance(); c && c->m_ScoreGeneration == generation) {
+                c->m_ScoreWriteUnderWay = false;
+                c->StartScoreWrite();
+            }
+        });
+    };
+    std::shared_ptr<services::backend::DatabaseInstance> db = m_DBRef;
+    const UserScore ours = write->score;
+    const std::string path = write->path;
+    db->RunTransaction(
+        path, [ours](const nlohmann::json& current) { return MergeScoreHandler(ours, current); },
+        [finish, db, path, ours](const services::backend::TransactionOutcome& outcome) {
+            const bool stored = outcome.committed || outcome.aborted;
             if (stored || outcome.error.find("ETag") == std::string::npos) {
                 if (!stored) engine::Log::Warning("A score write was not stored: " + SafeText(outcome.error, 300));
-                if (ack) ack(stored);
+                finish(stored, stored && outcome.value.is_string() ? outcome.value.get<std::string>() : std::string());
                 return;
             }
             // A server without conditional writes: read, keep the larger
-            // entries, write. Only a writer racing in between can be missed.
-            engine::Log::Warning("The database offers no conditional writes; the score is merged with the last read instead");
-            db->Get(path, [ack, db, path, ours](const services::backend::DatabaseRead& read) {
+            // entries, write. Only a writer racing in between can be missed;
+            // the game's own writes never do, one waiting for the other.
+            db->Get(path, [finish, db, path, ours](const services::backend::DatabaseRead& read) {
                 if (!read.ok) {
                     engine::Log::Warning("A score write was not stored: " + SafeText(read.error, 300));
-                    if (ack) ack(false);
+                    finish(false, "");
                     return;
                 }
                 if (std::optional<nlohmann::json> merged = MergeScoreHandler(ours, read.value)) db->Set(path, *merged);
-                if (ack) ack(true);
+                finish(true, "");
             });
         });
 }
 
-void FirebaseUserConnection::UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore) {
-    const std::string uid = CurrentUserId();
-    const std::string idPath = PathFor(FirebaseGlobals::m_DBRoot_Score, uid, FirebaseGlobals::m_DBField_DeprecatedID);
-    const std::string scorePath = PathFor(FirebaseGlobals::m_DBRoot_Score, uid, FirebaseGlobals::m_DBField_DeprecatedScore);
-    if (idPath.empty() || !m_DBRef) return;
-    m_DBRef->Set(idPath, _deprecatedID);
-    m_DBRef->Set(scorePath, _deprecatedScore);
+void FirebaseUserConnection::UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore,
+                                                  MigrationAck done) {
+    const std::string path = PathFor(FirebaseGlobals::m_DBRoot_Score, CurrentUserId());
+    const auto finish = [done](bool acknowledged, bool queued, std::string error) {
+        if (done) engine::MainThreadQueue::Post([done, acknowledged, queued, error] { done(acknowledged, queued, error); });
+    };
+    if (path.empty() || !m_DBRef) {
+        finish(false, false, path.empty() ? "invalid user id" : "no database");
+        return;
+    }
+    const nlohmann::json trail = {{FirebaseGlobals::m_DBField_DeprecatedID, _deprecatedID},
+                                  {FirebaseGlobals::m_DBField_DeprecatedScore, _deprecatedScore}};
+    std::shared_ptr<services::backend::DatabaseInstance> db = m_DBRef;
+    db->RunTransaction(
+        path,
+        [trail](const nlohmann::json& current) -> std::optional<nlohmann::json> {
+            nlohmann::json record = current.is_object() ? current : nlohmann::json::object();
+            for (const auto& [key, value] : trail.items()) record[key] = value;
+            return record;
+        },
+        [finish, db, path, trail](const services::backend::TransactionOutcome& outcome) {
+            if (outcome.committed) return finish(true, false, "");
+            if (outcome.error.find("ETag") == std::string::npos) return finish(false, false, outcome.error);
+            // No conditional writes: the durable outbox takes it, unacknowledged.
+            db->Update(path, trail);
+            finish(false, true, "");
+        });
 }
 
 void FirebaseUserConnection::DeleteAnonymousData(const std::string& _userID) {

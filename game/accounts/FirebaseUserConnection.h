@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,7 +52,14 @@ public:
     // Never lowers a stored entry: the write is a transaction that keeps,
     // entry by entry, the larger of the stored record and this one.
     void UpdateUserScore(const std::string& _serializedScore);
-    void UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore);
+    // Records the move from a guest account on the new account's score
+    // record (deprecated_id, deprecated_score), as one transaction; `done`
+    // runs on the main thread: whether the cloud acknowledged it, and, when
+    // the server offers no conditional writes, whether it went into the
+    // durable queue instead. The guest's own records are left alone: the
+    // access rules let only the guest write them.
+    using MigrationAck = std::function<void(bool acknowledged, bool queued, const std::string& error)>;
+    void UpdateMigrationData(const std::string& _deprecatedID, const std::string& _deprecatedScore, MigrationAck done = {});
     void DeleteAnonymousData(const std::string& _userID);
     void DeleteAnonymousScore(const std::string& _userID);
 
@@ -65,9 +75,11 @@ public:
     std::string UserScore_Str() const;
     static std::string GetDBUrl(int _playerID, int _campaignID);
 
-    // Called (worker thread) when a score transaction ended: whether the
-    // stored record now holds at least what was written.
-    using WriteAck = std::function<void(bool stored)>;
+    // Called on the main thread when a score write ended: whether the stored
+    // record now holds at least what was written, and the record the cloud
+    // acknowledged holding ("" when it is not known: a server without
+    // conditional writes only took the write into its queue).
+    using WriteAck = std::function<void(bool stored, const std::string& cloudRecord)>;
     void UpdateUserScore(const std::string& _serializedScore, WriteAck ack);
     void UpdateUserScore(int _score, int _playerID, int _campaignID, WriteAck ack);
 
@@ -86,7 +98,18 @@ private:
     void Load(ReadKind kind, const std::string& path);
     std::optional<services::backend::DatabaseRead> Take(ReadKind kind);
     std::string CurrentUserId() const;
+    // One score write at a time: two under way would race each other over a
+    // server's read-then-write, so later ones wait and join into one.
+    struct ScoreWrite {
+        std::string path;
+        UserScore score;
+        std::vector<WriteAck> acks;
+    };
+    void StartScoreWrite();
     std::shared_ptr<Mailbox> m_Mailbox = std::make_shared<Mailbox>();
+    std::deque<ScoreWrite> m_ScoreWrites;
+    bool m_ScoreWriteUnderWay = false;
+    std::uint64_t m_ScoreGeneration = 0;  // raised by Initialize
 };
 
 }  // namespace Zanel::Auth

@@ -27,4 +27,14 @@ int OfflineScores::GetScore(int playerID, int campaignID) {
 
 void OfflineScores::Clear() { engine::PlayerPrefs::DeleteKey(kKey); }
 
+void OfflineScores::ForgetIfCoveredBy(const std::string& cloudRecord) {
+    std::optional<UserScore> offline = Get();
+    UserScore cloud;
+    if (!offline || cloudRecord.empty() || !cloud.Deserialize(cloudRecord)) return;
+    for (int player = 0; player < 2; ++player)
+        for (int world = 0; world < UserScore::WORLD_COUNT; ++world)
+            if (offline->GetScore(player, world) > cloud.GetScore(player, world)) return;
+    Clear();
+}
+
 }  // namespace Zanel::Auth

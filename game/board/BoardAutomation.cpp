@@ -52,10 +52,17 @@ nlohmann::json BoardState() {
     const ElementGrid* grid = ElementGrid::Instance();
     if (!grid) return nullptr;
     nlohmann::json cells = nlohmann::json::array();
+    const engine::Camera* cam = engine::Camera::main();
     for (size_t i = 0; i < grid->m_Match3Pool.size(); ++i) {
         const MatchThreeElement* e = grid->m_Match3Pool[i];
         if (!e) continue;
         const Vector3 w = e->GetTransPosition();
+        // Driver screen pixels, origin top-left, as `pointer` takes them.
+        nlohmann::json screen = nullptr;
+        if (cam) {
+            const Vector3 s = cam->WorldToScreenPoint(w);
+            screen = {s.x, static_cast<float>(engine::Screen::height()) - s.y};
+        }
         cells.push_back({{"index", static_cast<int>(i)},
                          {"x", e->GetMapPosX()},
                          {"y", e->GetMapPosY()},
@@ -63,7 +70,8 @@ nlohmann::json BoardState() {
                          {"powerup", e->m_IsPowerup ? e->m_PowerupType : -1},
                          {"valid", e->ValidElement()},
                          {"state", StateName(e->m_CurAnimationState)},
-                         {"world", {w.x, w.y}}});
+                         {"world", {w.x, w.y}},
+                         {"screen", std::move(screen)}});
     }
     const TouchManager* touch = TouchManager::Instance();
     const bool dragging = g_Driver && g_Driver->DragPlaying();

@@ -1,5 +1,7 @@
 #include "game/foundation/TimeSingleton.h"
 
+#include <cstdlib>
+
 #include "engine/core/Automation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -10,6 +12,8 @@
 namespace {
 
 constexpr const char* kStateSection = "timedPeriod";
+// A moved clock the game's 32-bit times and countdowns can still hold.
+constexpr std::int64_t kMaxClockShift = 366LL * 24 * 3600;
 
 bool OnGameplayScene() {
     const SceneFlow* flow = SceneFlow::Current();
@@ -48,7 +52,14 @@ void TimeSingleton::Awake() {
     engine::Automation::AddCommand("clock_shift", [](const nlohmann::json& req) {
         auto it = req.find("seconds");
         if (it == req.end() || !it->is_number_integer()) return DriverError("clock_shift needs whole \"seconds\"");
-        Epoch::SetShift(Epoch::Shift() + it->get<std::int64_t>());
+        // Unsigned JSON integers past int64 would wrap in get<int64_t>.
+        if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxClockShift))
+            return DriverError("clock_shift: the clock's shift must stay within 366 days (31622400 s)");
+        const std::int64_t seconds = it->get<std::int64_t>();
+        if (seconds < -kMaxClockShift || seconds > kMaxClockShift ||
+            std::llabs(Epoch::Shift() + seconds) > kMaxClockShift)
+            return DriverError("clock_shift: the clock's shift must stay within 366 days (31622400 s)");
+        Epoch::SetShift(Epoch::Shift() + seconds);
         return nlohmann::json{{"ok", true}, {"shift", Epoch::Shift()}};
     });
 }

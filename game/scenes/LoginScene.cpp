@@ -37,6 +37,8 @@ engine::ui::Text* MissingHint(engine::Transform* card, float y, engine::ui::Inpu
     engine::ui::Text* t = Label("Missing", card, {0, y}, {250, 18}, "", 12, {0.85f, 0.15f, 0.2f, 1});
     t->raycastTarget = false;
     field->onValueChanged.Add([t](const std::string&) { t->text.clear(); });
+    // Heard after the typed characters that were kept changed the text.
+    field->onRefused.Add([t](const std::string&) { t->text = Tr("CharacterNotShown", "Some characters can't be shown."); });
     return t;
 }
 

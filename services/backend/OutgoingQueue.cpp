@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 
 namespace services::backend {
@@ -18,6 +20,11 @@ QueuedWrite FromRow(const engine::SqlDatabase::Row& r) {
     return w;
 }
 
+// True when `p` is `path` or lies under it.
+bool AtOrUnder(const std::string& p, const std::string& path) {
+    return path.empty() || p == path || (p.size() > path.size() && p.compare(0, path.size(), path) == 0 && p[path.size()] == '/');
+}
+
 }  // namespace
 
 const char* OutgoingQueue::KindName(QueuedWrite::Kind kind) {
@@ -29,7 +36,7 @@ const char* OutgoingQueue::KindName(QueuedWrite::Kind kind) {
     return "?";
 }
 
-OutgoingQueue::OutgoingQueue(const std::filesystem::path& file) {
+OutgoingQueue::OutgoingQueue(const std::filesystem::path& file, Limits limits) : m_Limits(limits) {
     std::string error;
     if (!m_Db.Open(file, error) ||
         !m_Db.Execute("CREATE TABLE IF NOT EXISTS writes (id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, "
@@ -42,86 +49,130 @@ OutgoingQueue::OutgoingQueue(const std::filesystem::path& file) {
         m_Db.Close();
         return;
     }
+    m_Db.SetBusyTimeout(m_Limits.busyTimeout);
+    std::vector<engine::SqlDatabase::Row> rows;
+    if (m_Db.Execute("SELECT MAX(m) FROM (SELECT MAX(id) AS m FROM writes UNION ALL SELECT MAX(id) FROM rejected "
+                     "UNION ALL SELECT seq FROM sqlite_sequence WHERE name = 'writes')",
+                     {}, &rows) &&
+        !rows.empty())
+        m_LastId = engine::SqlDatabase::Int(rows[0][0]);
     const std::size_t pending = Size();
     if (pending > 0) engine::Log::Info("Database outbox: " + std::to_string(pending) + " unsent write(s) from an earlier run");
 }
 
 bool OutgoingQueue::IsDurable() {
     std::lock_guard lock(m_Mutex);
-    return m_Db.IsOpen();
+    return m_Db.IsOpen() && m_Memory.empty();
+}
+
+std::size_t OutgoingQueue::InMemory() {
+    std::lock_guard lock(m_Mutex);
+    return m_Memory.size();
+}
+
+bool OutgoingQueue::InsertLocked(const QueuedWrite& w, std::string& error) {
+    return m_Db.Execute("INSERT INTO writes (id, url, kind, path, body) VALUES (?, ?, ?, ?, ?)",
+                        {w.id, w.url, static_cast<std::int64_t>(w.kind), w.path, w.body}, nullptr, &error);
+}
+
+void OutgoingQueue::CoalesceLocked(const std::string& url, const std::string& path) {
+    // A write on its way to the server may be dropped too: its acknowledgement then finds nothing to remove.
+    if (m_Db.IsOpen())
+        m_Db.Execute("DELETE FROM writes WHERE url = ? AND (? = '' OR path = ? OR substr(path, 1, length(?) + 1) = ? || '/')",
+                     {url, path, path, path, path});
+    std::erase_if(m_Memory, [&](const QueuedWrite& w) { return w.url == url && AtOrUnder(w.path, path); });
+}
+
+std::int64_t OutgoingQueue::MergeUpdateLocked(const std::string& url, const std::string& path, const std::string& body) {
+    std::vector<QueuedWrite> all = AllLocked(nullptr);
+    if (all.size() < 2) return 0;  // the only write may be on its way
+    const auto newest = std::find_if(all.rbegin(), all.rend(), [&](const QueuedWrite& w) { return w.url == url; });
+    if (newest == all.rend() || newest->id == all.front().id) return 0;
+    if (newest->kind != QueuedWrite::Kind::Update || newest->path != path) return 0;
+    nlohmann::json merged = nlohmann::json::parse(newest->body, nullptr, false);
+    const nlohmann::json added = nlohmann::json::parse(body, nullptr, false);
+    if (!merged.is_object() || !added.is_object()) return 0;
+    // Keys such as "a" and "a/b" in the two would depend on the order they are applied in.
+    for (const auto& [key, value] : added.items())
+        for (const auto& [old, unused] : merged.items())
+            if (key != old && (AtOrUnder(key, old) || AtOrUnder(old, key))) return 0;
+    for (const auto& [key, value] : added.items()) merged[key] = value;
+    const std::string text = merged.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    for (QueuedWrite& w : m_Memory)
+        if (w.id == newest->id) {
+            w.body = text;
+            return w.id;
+        }
+    return m_Db.IsOpen() && m_Db.Execute("UPDATE writes SET body = ? WHERE id = ?", {text, newest->id}) ? newest->id : 0;
 }
 
 std::int64_t OutgoingQueue::Add(const std::string& url, QueuedWrite::Kind kind, const std::string& path, const std::string& body) {
     std::lock_guard lock(m_Mutex);
-    if (kind != QueuedWrite::Kind::Update) {
-        // A set or remove replaces everything at and below its path, so older
-        // writes there would change nothing: drop them, so that a long time
-        // offline does not pile up copies of the same record.
-        const auto under = [&](const std::string& p) {
-            return path.empty() || p == path || (p.size() > path.size() && p.compare(0, path.size(), path) == 0 && p[path.size()] == '/');
-        };
-        // One transaction with the insert below: one sync to disk, and never the delete without the insert.
-        if (m_Db.IsOpen() && m_Db.Execute("BEGIN IMMEDIATE")) {
-            m_Db.Execute("DELETE FROM writes WHERE url = ? AND (? = '' OR path = ? OR substr(path, 1, length(?) + 1) = ? || '/')",
-                         {url, path, path, path, path});
-            std::string error;
-            const bool added = m_Db.Execute("INSERT INTO writes (url, kind, path, body) VALUES (?, ?, ?, ?)",
-                                            {url, static_cast<std::int64_t>(kind), path, body}, nullptr, &error);
-            if (added && m_Db.Execute("COMMIT")) return m_Db.LastInsertId();
-            m_Db.Execute("ROLLBACK");
-            engine::Log::Error("Database outbox write failed; this write is kept in memory only: " + error);
-            QueuedWrite w{m_NextMemoryId++ + (1LL << 40), url, kind, path, body};
-            m_Memory.push_back(w);
+    if (kind == QueuedWrite::Kind::Update)
+        if (const std::int64_t merged = MergeUpdateLocked(url, path, body)) return merged;
+    const QueuedWrite w{++m_LastId, url, kind, path, body};
+    std::string error = "the outbox file is not open";
+    if (m_Db.IsOpen() && m_Db.Execute("BEGIN IMMEDIATE", {}, nullptr, &error)) {
+        // One transaction: one sync to disk, and never the coalescing without the insert.
+        if (kind != QueuedWrite::Kind::Update) CoalesceLocked(url, path);
+        // What waited in memory goes first, under the ids it already has.
+        bool ok = true;
+        for (const QueuedWrite& held : m_Memory) ok = ok && InsertLocked(held, error);
+        ok = ok && InsertLocked(w, error) && m_Db.Execute("COMMIT", {}, nullptr, &error);
+        if (ok) {
+            if (!m_Memory.empty()) engine::Log::Info("Database outbox writable again; the writes held in memory are stored");
+            m_Memory.clear();
+            m_MemoryLogged = false;
             return w.id;
         }
-        // The memory queue's front may be on its way to the server; it stays.
-        if (m_Memory.size() > 1)
-            m_Memory.erase(std::remove_if(m_Memory.begin() + 1, m_Memory.end(),
-                                          [&](const QueuedWrite& w) { return w.url == url && under(w.path); }),
-                           m_Memory.end());
+        m_Db.Execute("ROLLBACK");
+    } else if (kind != QueuedWrite::Kind::Update) {
+        CoalesceLocked(url, path);
     }
-    if (m_Db.IsOpen()) {
-        std::string error;
-        if (m_Db.Execute("INSERT INTO writes (url, kind, path, body) VALUES (?, ?, ?, ?)",
-                         {url, static_cast<std::int64_t>(kind), path, body}, nullptr, &error))
-            return m_Db.LastInsertId();
-        engine::Log::Error("Database outbox write failed; this write is kept in memory only: " + error);
+    if (!m_MemoryLogged) {
+        m_MemoryLogged = true;
+        engine::Log::Error("Database outbox write failed; writes are kept in memory until the file takes them: " + error);
     }
-    QueuedWrite w{m_NextMemoryId++, url, kind, path, body};
-    // Memory ids sort after every stored one so the order holds.
-    w.id += (1LL << 40);
     m_Memory.push_back(w);
     return w.id;
 }
 
+std::vector<QueuedWrite> OutgoingQueue::AllLocked(const std::string* url) {
+    std::vector<QueuedWrite> out;
+    if (m_Db.IsOpen()) {
+        std::vector<engine::SqlDatabase::Row> rows;
+        if (url) m_Db.Execute("SELECT id, url, kind, path, body FROM writes WHERE url = ? ORDER BY id", {*url}, &rows);
+        else m_Db.Execute("SELECT id, url, kind, path, body FROM writes ORDER BY id", {}, &rows);
+        for (const auto& r : rows) out.push_back(FromRow(r));
+    }
+    for (const auto& w : m_Memory)
+        if (!url || w.url == *url) out.push_back(w);
+    std::stable_sort(out.begin(), out.end(), [](const QueuedWrite& a, const QueuedWrite& b) { return a.id < b.id; });
+    return out;
+}
+
 std::optional<QueuedWrite> OutgoingQueue::Oldest() {
     std::lock_guard lock(m_Mutex);
+    std::optional<QueuedWrite> oldest;
     if (m_Db.IsOpen()) {
         std::vector<engine::SqlDatabase::Row> rows;
         if (m_Db.Execute("SELECT id, url, kind, path, body FROM writes ORDER BY id LIMIT 1", {}, &rows) && !rows.empty())
-            return FromRow(rows[0]);
+            oldest = FromRow(rows[0]);
     }
-    if (!m_Memory.empty()) return m_Memory.front();
-    return std::nullopt;
+    if (!m_Memory.empty() && (!oldest || m_Memory.front().id < oldest->id)) oldest = m_Memory.front();
+    return oldest;
 }
 
 std::vector<QueuedWrite> OutgoingQueue::PendingFor(const std::string& url) {
     std::lock_guard lock(m_Mutex);
-    std::vector<QueuedWrite> out;
-    if (m_Db.IsOpen()) {
-        std::vector<engine::SqlDatabase::Row> rows;
-        m_Db.Execute("SELECT id, url, kind, path, body FROM writes WHERE url = ? ORDER BY id", {url}, &rows);
-        for (const auto& r : rows) out.push_back(FromRow(r));
-    }
-    for (const auto& w : m_Memory)
-        if (w.url == url) out.push_back(w);
-    return out;
+    return AllLocked(&url);
 }
 
 void OutgoingQueue::Acknowledge(std::int64_t id) {
     std::lock_guard lock(m_Mutex);
-    if (!m_Memory.empty() && m_Memory.front().id == id) {
-        m_Memory.pop_front();
+    const auto held = std::find_if(m_Memory.begin(), m_Memory.end(), [&](const QueuedWrite& w) { return w.id == id; });
+    if (held != m_Memory.end()) {
+        m_Memory.erase(held);
         return;
     }
     if (m_Db.IsOpen()) m_Db.Execute("DELETE FROM writes WHERE id = ?", {id});
@@ -129,15 +180,20 @@ void OutgoingQueue::Acknowledge(std::int64_t id) {
 
 void OutgoingQueue::Reject(std::int64_t id, const std::string& reason) {
     std::lock_guard lock(m_Mutex);
-    if (!m_Memory.empty() && m_Memory.front().id == id) {
-        m_Memory.pop_front();
+    const auto held = std::find_if(m_Memory.begin(), m_Memory.end(), [&](const QueuedWrite& w) { return w.id == id; });
+    if (held != m_Memory.end()) {
+        m_Memory.erase(held);
         ++m_MemoryRejected;
         return;
     }
-    if (!m_Db.IsOpen()) return;
+    if (!m_Db.IsOpen() || !m_Db.Execute("BEGIN IMMEDIATE")) return;
     m_Db.Execute("INSERT OR REPLACE INTO rejected (id, url, kind, path, body, reason) SELECT id, url, kind, path, body, ? FROM writes WHERE id = ?",
                  {reason, id});
     m_Db.Execute("DELETE FROM writes WHERE id = ?", {id});
+    // Kept for inspection, not for ever: the newest ones tell what is going wrong now.
+    m_Db.Execute("DELETE FROM rejected WHERE id NOT IN (SELECT id FROM rejected ORDER BY id DESC LIMIT ?)",
+                 {static_cast<std::int64_t>(m_Limits.maxRejected)});
+    if (!m_Db.Execute("COMMIT")) m_Db.Execute("ROLLBACK");
 }
 
 std::size_t OutgoingQueue::Size() {

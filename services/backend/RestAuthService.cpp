@@ -7,7 +7,6 @@
 #include "engine/net/HttpClient.h"
 #include "engine/tasks/MainThreadQueue.h"
 #include "engine/tasks/RunLogged.h"
-#include "engine/tasks/WorkerPool.h"
 
 namespace services::backend {
 namespace {
@@ -82,9 +81,13 @@ RestAuthService::RestAuthService(RestAuthSettings settings) : m_Settings(std::mo
 }
 
 RestAuthService::~RestAuthService() {
+    // Its tasks use this object: cancelled, they end within a request's time.
     m_Cancel = true;
-    std::unique_lock lock(m_TaskMutex);
-    m_TasksDone.wait(lock, [this] { return m_Tasks == 0; });
+    m_Tasks.Cancel();
+    if (m_Tasks.Wait(m_Settings.timeout + std::chrono::seconds(5))) return;
+    engine::Log::Warning("Sign-in requests are slow to end; waiting for them");
+    while (!m_Tasks.Wait(std::chrono::seconds(60))) {
+    }
 }
 
 bool RestAuthService::Configured(std::string& why) const {
@@ -215,19 +218,14 @@ AuthResult RestAuthService::AdoptSignIn(Session s, const nlohmann::json& body) {
 }
 
 void RestAuthService::Run(std::function<AuthResult()> work, Callback done) {
-    {
-        std::lock_guard lock(m_TaskMutex);
-        ++m_Tasks;
-    }
-    auto task = [this, work = std::move(work), done = std::move(done)] {
-        AuthResult result;
-        engine::RunLogged([&] { result = work(); }, "Sign-in");
-        if (!result.ok && result.error.empty()) result.error = "INTERNAL_ERROR";
-        if (done) engine::MainThreadQueue::Post([done, result] { done(result); });
-        std::lock_guard lock(m_TaskMutex);
-        if (--m_Tasks == 0) m_TasksDone.notify_all();
-    };
-    if (!engine::WorkerPool::Shared().Submit(task)) task();
+    m_Tasks.Run(
+        [work = std::move(work), done = std::move(done)] {
+            AuthResult result;
+            engine::RunLogged([&] { result = work(); }, "Sign-in");
+            if (!result.ok && result.error.empty()) result.error = "INTERNAL_ERROR";
+            if (done) engine::MainThreadQueue::Post([done, result] { done(result); });
+        },
+        "Sign-in");
 }
 
 void RestAuthService::SignInAnonymously(Callback done) {

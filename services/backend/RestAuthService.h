@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/storage/SqlDatabase.h"
+#include "engine/tasks/TaskGroup.h"
 #include "services/backend/AuthService.h"
 
 namespace services::backend {
@@ -87,9 +88,7 @@ private:
     std::mutex m_RefreshMutex;   // one refresh at a time
 
     std::atomic<bool> m_Cancel{false};
-    std::mutex m_TaskMutex;
-    std::condition_variable m_TasksDone;
-    int m_Tasks = 0;
+    engine::TaskGroup m_Tasks{engine::WorkerPool::Network()};
 };
 
 }  // namespace services::backend

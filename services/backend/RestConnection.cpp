@@ -19,14 +19,20 @@ void RestConnection::Cancel() {
     m_Wake.notify_all();
 }
 
-RestConnection::~RestConnection() {
+void RestConnection::Detach() {
     m_Cancel = true;
     {
         std::lock_guard lock(m_Mutex);
         m_Stop = true;
     }
     m_Wake.notify_all();
-    m_Sender.join();
+    if (m_Sender.joinable()) m_Sender.join();
+    std::unique_lock lock(m_AuthMutex);
+    m_Auth = nullptr;
+}
+
+RestConnection::~RestConnection() {
+    Detach();
     const std::size_t left = m_Queue.Size();
     if (left > 0)
         engine::Log::Info("Database outbox: " + std::to_string(left) + " write(s) not acknowledged yet; sent at the next start");
@@ -34,6 +40,12 @@ RestConnection::~RestConnection() {
 
 std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query) {
     if (m_Cancel) return instanceUrl;  // nothing is sent any more; no token needed
+    std::shared_lock lock(m_AuthMutex);
+    return RequestUrl(instanceUrl, path, query, m_Auth && m_Auth->CurrentUser() ? m_Auth->IdToken() : std::string());
+}
+
+std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query,
+                                       const std::string& token) {
     std::string url = instanceUrl;
     const auto keys = JsonTree::Split(path);
     if (keys.empty()) url += "/";
@@ -43,13 +55,10 @@ std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std
     }
     url += ".json";
     std::string q = query;
-    if (m_Auth && m_Auth->CurrentUser()) {
-        const std::string token = m_Auth->IdToken();
-        if (!token.empty()) {
-            if (!q.empty()) q += '&';
-            q += "auth=";
-            q += engine::HttpClient::Escape(token);
-        }
+    if (!token.empty()) {
+        if (!q.empty()) q += '&';
+        q += "auth=";
+        q += engine::HttpClient::Escape(token);
     }
     if (!q.empty()) {
         url += '?';
@@ -61,9 +70,22 @@ std::string RestConnection::RequestUrl(const std::string& instanceUrl, const std
 engine::HttpResponse RestConnection::Send(const std::string& method, const std::string& instanceUrl, const std::string& path,
                                           const std::string& query, const std::string& body,
                                           std::vector<std::pair<std::string, std::string>> headers) {
+    std::string token;
+    std::shared_lock authLock(m_AuthMutex);
+    if (!m_Cancel && m_Auth && m_Auth->CurrentUser()) {
+        token = m_Auth->IdToken();
+        // Signed in but the refresh failed for a passing reason: sent without
+        // its token the request would be refused, and a write then set aside.
+        if (token.empty()) {
+            engine::HttpResponse r;
+            r.error = kNoToken;
+            return r;
+        }
+    }
+    authLock.unlock();
     engine::HttpRequest request;
     request.method = method;
-    request.url = RequestUrl(instanceUrl, path, query);
+    request.url = RequestUrl(instanceUrl, path, query, token);
     request.body = body;
     request.headers = std::move(headers);
     if (!body.empty()) request.headers.emplace_back("Content-Type", "application/json");
@@ -150,8 +172,12 @@ void RestConnection::SendLoop() {
             m_Sent.notify_all();
             continue;
         }
+        // A 401 may be a token that just expired (worth a retry with a fresh
+        // one) or the rules refusing the write, which no retry changes and
+        // which must not hold up the writes queued behind it.
+        const bool refusedByRules = r.status == 401 && Describe(r).find("Permission denied") != std::string::npos;
         if (r.error.empty() && (r.status == 400 || r.status == 403 || r.status == 404 || r.status == 405 || r.status == 413 ||
-                                (r.status == 401 && ++unauthorized > m_Settings.unauthorizedRetries)))
+                                refusedByRules || (r.status == 401 && ++unauthorized > m_Settings.unauthorizedRetries)))
             permanent = true;
         if (permanent) {
             engine::Log::Error("Database refused the " + where + ": " + Describe(r) +

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     // `url` + "/" + the escaped path + ".json" + the query (auth added here).
     // Never log what this returns: it carries the ID token.
     std::string RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query);
+    // A signed-in player's request waits (as for a server out of reach)
+    // while no ID token can be had; only a signed-out player's goes without.
+    static constexpr const char* kNoToken = "no ID token yet (its refresh failed)";
     engine::HttpResponse Send(const std::string& method, const std::string& instanceUrl, const std::string& path,
                               const std::string& query, const std::string& body,
                               std::vector<std::pair<std::string, std::string>> headers = {});
@@ -41,6 +45,10 @@ public:
     void RetryNow();
     // Ends requests under way and refuses new ones (shutdown); queued writes stay queued.
     void Cancel();
+    // The service is going: also stops the sender and forgets the auth
+    // service, which may be destroyed next while an instance (held by a
+    // caller or a task) still uses this connection.
+    void Detach();
     // The last attempt to send a queued write failed (the server is out of reach).
     bool IsFailing() const { return m_Failing; }
 
@@ -51,9 +59,12 @@ public:
 
 private:
     void SendLoop();
+    std::string RequestUrl(const std::string& instanceUrl, const std::string& path, const std::string& query,
+                           const std::string& token);
 
     const RestDatabaseSettings m_Settings;
-    AuthService* const m_Auth;
+    std::shared_mutex m_AuthMutex;  // held while m_Auth is in use
+    AuthService* m_Auth;
     std::atomic<bool> m_Cancel{false};
     std::atomic<bool> m_Failing{false};
     OutgoingQueue m_Queue;

@@ -3,8 +3,6 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/tasks/RunLogged.h"
-#include "engine/tasks/WorkerPool.h"
 #include "services/backend/DatabasePathCheck.h"
 #include "services/backend/JsonTree.h"
 
@@ -12,6 +10,8 @@ namespace services::backend {
 namespace {
 
 constexpr auto kDump = [](const nlohmann::json& v) { return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+
+constexpr const char* kNoEtag = "the server sent no ETag, so no conditional write is possible";
 
 bool IsTransient(const engine::HttpResponse& r) { return r.status == 0 || r.status >= 500 || r.status == 429; }
 
@@ -48,23 +48,10 @@ RestDatabaseInstance::RestDatabaseInstance(std::string url, std::shared_ptr<Rest
 RestDatabaseInstance::~RestDatabaseInstance() = default;
 
 void RestDatabaseInstance::Submit(std::function<void()> fn) {
-    {
-        std::lock_guard lock(m_PendingMutex);
-        ++m_Pending;
-    }
-    auto self = shared_from_this();
-    auto task = [self, fn = std::move(fn)] {
-        engine::RunLogged(fn, "Database request");
-        std::lock_guard lock(self->m_PendingMutex);
-        if (--self->m_Pending == 0) self->m_PendingDone.notify_all();
-    };
-    if (!engine::WorkerPool::Shared().Submit(task)) task();
+    m_Tasks.Run([self = shared_from_this(), fn = std::move(fn)] { fn(); }, "Database request");
 }
 
-bool RestDatabaseInstance::Flush(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_PendingMutex);
-    return m_PendingDone.wait_for(lock, timeout, [this] { return m_Pending == 0; });
-}
+bool RestDatabaseInstance::Flush(std::chrono::milliseconds timeout) { return m_Tasks.Wait(timeout); }
 
 void RestDatabaseInstance::Get(const std::string& path, ReadCallback done) {
     if (!CheckDatabasePath(path, "read", m_Url)) {
@@ -168,7 +155,7 @@ bool RestDatabaseInstance::FetchWithEtag(const std::string& path, Seen& out, std
             }
             out.etag = r.Header("ETag");
             if (out.etag.empty()) {
-                error = "the server sent no ETag, so no conditional write is possible";
+                error = kNoEtag;
                 return false;
             }
             out.value = JsonTree::Normalized(std::move(value));
@@ -259,8 +246,14 @@ TransactionOutcome RestDatabaseInstance::Transact(const std::string& path, const
         if (outcome.committed || outcome.aborted) m_Seen[path] = seen;
         else m_Seen.erase(path);
     }
-    if (!outcome.error.empty())
+    if (outcome.error == kNoEtag) {
+        // A property of the server, not of this write: said once.
+        if (!m_NoEtagLogged.exchange(true))
+            engine::Log::Warning("Database server sends no ETags, so transactions cannot be conditional writes; callers fall back (" +
+                                 m_Url + ")");
+    } else if (!outcome.error.empty()) {
         engine::Log::Error("Database transaction on \"" + PrintablePath(path) + "\" failed: " + outcome.error + " (" + m_Url + ")");
+    }
     return outcome;
 }
 

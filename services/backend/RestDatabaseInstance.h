@@ -1,10 +1,11 @@
 #pragma once
-#include <condition_variable>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "engine/tasks/TaskGroup.h"
 #include "services/backend/DatabaseService.h"
 #include "services/backend/RestConnection.h"
 
@@ -47,12 +48,12 @@ private:
     const std::string m_Url;
     const std::shared_ptr<RestConnection> m_Connection;
 
+    std::atomic<bool> m_NoEtagLogged{false};
     std::mutex m_SeenMutex;
     std::map<std::string, Seen> m_Seen;
 
-    std::mutex m_PendingMutex;
-    std::condition_variable m_PendingDone;
-    int m_Pending = 0;
+    // On the network pool: its waits and retries must not hold the shared one.
+    engine::TaskGroup m_Tasks{engine::WorkerPool::Network()};
 };
 
 }  // namespace services::backend

@@ -13,6 +13,7 @@ RestDatabaseService::~RestDatabaseService() {
     m_Connection->Cancel();
     std::lock_guard lock(m_Mutex);
     for (auto& [url, instance] : m_Instances) instance->Flush(std::chrono::seconds(30));
+    m_Connection->Detach();
 }
 
 std::shared_ptr<DatabaseInstance> RestDatabaseService::Instance(const std::string& url) {

@@ -1,8 +1,6 @@
 #include "services/backend/TreeDatabaseInstance.h"
 
 #include "engine/core/Log.h"
-#include "engine/tasks/RunLogged.h"
-#include "engine/tasks/WorkerPool.h"
 #include "services/backend/DatabasePathCheck.h"
 #include "services/backend/JsonTree.h"
 
@@ -25,19 +23,14 @@ TreeDatabaseInstance::TreeDatabaseInstance(std::string url, std::shared_ptr<Tree
     RefreshLocked();
 }
 
-TreeDatabaseInstance::~TreeDatabaseInstance() { Flush(std::chrono::seconds(10)); }
+// Its tasks hold it, so none is left when this runs: only what the store refused remains.
+TreeDatabaseInstance::~TreeDatabaseInstance() {
+    std::lock_guard lock(m_Mutex);
+    if (!m_Unsaved.empty()) WriteLocked("", {});
+}
 
 void TreeDatabaseInstance::Deliver(std::function<void()> fn) {
-    {
-        std::lock_guard lock(m_PendingMutex);
-        ++m_Pending;
-    }
-    auto task = [this, fn = std::move(fn)] {
-        engine::RunLogged(fn, "Database callback");
-        std::lock_guard lock(m_PendingMutex);
-        if (--m_Pending == 0) m_PendingDone.notify_all();
-    };
-    if (!engine::WorkerPool::Shared().Submit(task)) task();
+    m_Tasks.Run([self = shared_from_this(), fn = std::move(fn)] { fn(); }, "Database callback");
 }
 
 void TreeDatabaseInstance::Apply(const Change& change) {
@@ -151,7 +144,7 @@ void TreeDatabaseInstance::RunTransaction(const std::string& path, TransactionHa
         if (done) Deliver([done = std::move(done), outcome] { done(outcome); });
         return;
     }
-    Deliver([this, path, handler = std::move(handler), done = std::move(done)] { Transact(path, handler, done); });
+    Deliver([this, path, handler = std::move(handler), done = std::move(done)] { Transact(path, handler, done); });  // Deliver holds this
 }
 
 void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHandler& handler, const TransactionCallback& done) {
@@ -219,11 +212,7 @@ void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHa
 }
 
 bool TreeDatabaseInstance::Flush(std::chrono::milliseconds timeout) {
-    bool delivered = false;
-    {
-        std::unique_lock lock(m_PendingMutex);
-        delivered = m_PendingDone.wait_for(lock, timeout, [this] { return m_Pending == 0; });
-    }
+    const bool delivered = m_Tasks.Wait(timeout);
     std::lock_guard lock(m_Mutex);
     if (!m_Unsaved.empty()) WriteLocked("", {});
     return delivered && m_Unsaved.empty();

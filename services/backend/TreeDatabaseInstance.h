@@ -1,6 +1,5 @@
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tasks/TaskGroup.h"
 #include "services/backend/DatabaseService.h"
 #include "services/backend/TreeStore.h"
 
@@ -24,7 +24,9 @@ namespace services::backend {
 // the path (null if it saw none, so possibly stale), then again on the stored
 // value whenever the two differ, and commits only a result computed from the
 // stored value.
-class TreeDatabaseInstance : public DatabaseInstance {
+//
+// Its tasks keep it alive (they hold a shared_ptr to it): make it with make_shared.
+class TreeDatabaseInstance : public DatabaseInstance, public std::enable_shared_from_this<TreeDatabaseInstance> {
 public:
     // Starts from the stored tree, or an empty one without a store.
     explicit TreeDatabaseInstance(std::string url, std::shared_ptr<TreeStore> store = nullptr);
@@ -67,9 +69,7 @@ private:
     std::vector<Change> m_Unsaved;
     bool m_UnsavedLogged = false;
 
-    std::mutex m_PendingMutex;
-    std::condition_variable m_PendingDone;
-    int m_Pending = 0;
+    engine::TaskGroup m_Tasks;
 };
 
 }  // namespace services::backend

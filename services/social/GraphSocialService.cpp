@@ -111,7 +111,7 @@ void GraphSocialService::LogInWithReadPermissions(const std::vector<std::string>
     const std::string body = AppTokenParameter() + "&scope=" + engine::HttpClient::Escape(scope);
     auto alive = m_Alive;
     Settings s = m_Settings;
-    bool queued = engine::WorkerPool::Shared().Submit([this, alive, s, body, done] {
+    bool queued = engine::WorkerPool::Network().Submit([this, alive, s, body, done] {
         engine::HttpResponse r = Post(s, "/device/login", body);
         engine::MainThreadQueue::Post([this, alive, r, done] {
             if (!alive->load()) return;
@@ -166,7 +166,7 @@ void GraphSocialService::Update() {
     const std::string body = AppTokenParameter() + "&code=" + engine::HttpClient::Escape(poll->code);
     auto alive = m_Alive;
     Settings s = m_Settings;
-    engine::WorkerPool::Shared().Submit([this, alive, s, body, poll] {
+    engine::WorkerPool::Network().Submit([this, alive, s, body, poll] {
         engine::HttpResponse r = Post(s, "/device/login_status", body);
         engine::MainThreadQueue::Post([this, alive, r, poll] {
             if (!alive->load() || m_Poll != poll) return;
@@ -210,7 +210,7 @@ void GraphSocialService::GraphGet(const std::string& query, GraphCallback done) 
     req.timeout = m_Settings.timeout;
     req.maxResponseBytes = 256 * 1024;
     auto alive = m_Alive;
-    bool queued = engine::WorkerPool::Shared().Submit([req, alive, done] {
+    bool queued = engine::WorkerPool::Network().Submit([req, alive, done] {
         engine::HttpResponse r = engine::HttpClient::Perform(req);
         engine::MainThreadQueue::Post([r, alive, done] {
             if (!alive->load()) return;

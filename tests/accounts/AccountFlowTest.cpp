@@ -1,5 +1,6 @@
 #include "tests/accounts/AccountsFixture.h"
 
+#include "engine/core/Log.h"
 #include "game/accounts/AccountsAutomation.h"
 #include "game/accounts/AppleAuthController.h"
 #include "game/accounts/AuthTools.h"
@@ -7,6 +8,7 @@
 #include "game/accounts/OfflineScores.h"
 #include "game/fight/FightScoreStore.h"
 #include "game/foundation/SaveHelper.h"
+#include "tests/support/PeerProcess.h"
 
 namespace accounts_test {
 namespace {
@@ -66,7 +68,10 @@ TEST_F(AccountsTest, AnAdultSignsInAnonymouslyWithANewProfileAndAZeroScore) {
     Start();
     Type(A::kAgeField, "30");
     ASSERT_TRUE(Press(A::kAgeConfirm));
-    EXPECT_FALSE(Press(A::kNameConfirm) && system()->IsPending());  // an empty name does nothing
+    Press(A::kNameConfirm);  // an empty name does nothing, whether or not the button takes the press
+    EXPECT_FALSE(system()->IsPending());
+    EXPECT_EQ(info()->State(), eInfoState::AskName);
+    EXPECT_EQ(auth->CurrentUser(), std::nullopt);
     Type(A::kNameField, "Ana");
     ASSERT_TRUE(Press(A::kNameConfirm));
     EXPECT_TRUE(info()->IsDimmerShown());
@@ -128,11 +133,79 @@ TEST_F(AccountsTest, OfflineScoresAreMergedIntoTheCloudRecordEntryByEntry) {
     EXPECT_FALSE(system()->IsOffline());
     // Online again: a fight's lower total never lowers the stored entry.
     FightScoreStore::SetScore(0, 0, 120);
-    connection()->m_DBRef->Flush(std::chrono::seconds(5));
+    ASSERT_TRUE(RunUntil([this] { return !engine::PlayerPrefs::HasKey("OfflineScores"); }));
     EXPECT_EQ(Cloud("users_scores/anon-1/score"), R"({"m_Score_Kesto":[500,90,0,0,0],"m_Score_Lumbo":[0,0,0,0,7]})");
     FightScoreStore::SetScore(0, 2, 65);
-    connection()->m_DBRef->Flush(std::chrono::seconds(5));
+    ASSERT_TRUE(RunUntil([this] { return !engine::PlayerPrefs::HasKey("OfflineScores"); }));
     EXPECT_EQ(Cloud("users_scores/anon-1/score"), R"({"m_Score_Kesto":[500,90,65,0,0],"m_Score_Lumbo":[0,0,0,0,7]})");
+}
+
+TEST_F(AccountsTest, OfflineScoresStayOnTheDeviceUntilTheCloudHoldsThem) {
+    const std::string kOffline = R"({"m_Score_Kesto":[0,90,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})";
+    enum class Fault { MergeFails, MergeRefused, FightDuringTheMerge };
+    for (const Fault fault : {Fault::MergeFails, Fault::MergeRefused, Fault::FightDuringTheMerge}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        AccountServices::Shutdown();
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetInt("LogInType", 2);
+        SaveHelper::SetInt(SaveHelper::SaveKeys::IS_ADULT, 1);
+        engine::PlayerPrefs::SetString(Zanel::Auth::OfflineScores::kKey, kOffline);
+        Start([&] {
+            SetCloud("users_data/anon-1", {{"user_id", "anon-1"}, {"username", "Ana"}, {"picture", ""}});
+            SetCloud("users_scores/anon-1/score", kZero);
+            db->failTransactionsOn = "anon-1/score";  // not the leaderboard's
+            if (fault == Fault::FightDuringTheMerge) db->holdTransactions = true;
+            else db->failTransactions = 1;
+            db->transactionError = fault == Fault::MergeRefused ? "HTTP 401: Permission denied" : "HTTP 503";
+        });
+        if (fault != Fault::FightDuringTheMerge) {
+            ASSERT_TRUE(RunUntil([this] { return system()->IsReady() && !system()->IsMergingOfflineScores(); }));
+            EXPECT_EQ(Zanel::Auth::OfflineScores::Get()->Serialize(), kOffline);
+            EXPECT_EQ(Cloud("users_scores/anon-1/score"), kZero);
+            continue;
+        }
+        ASSERT_TRUE(RunUntil([this] { return system()->IsReady() && db->Held() > 0; }));
+        FightScoreStore::SetScore(1, 3, 40);  // while the merge is on its way; its own cloud write then fails
+        db->failTransactions = 1;
+        db->Release();
+        ASSERT_TRUE(RunUntil([this] { return Cloud("users_scores/anon-1/score") != kZero && !system()->IsMergingOfflineScores(); }));
+        Frames(3);
+        EXPECT_EQ(Cloud("users_scores/anon-1/score"), R"({"m_Score_Kesto":[0,90,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
+        EXPECT_EQ(Zanel::Auth::OfflineScores::GetScore(1, 3), 40);  // not in the cloud: still on the device
+        EXPECT_EQ(FightScoreStore::GetScore(1, 3), 40);
+    }
+}
+
+TEST_F(AccountsTest, AWonFightsScoreIsOnTheDeviceWithTheRoundBeforeTheCloudHearsOfIt) {
+    const auto dir = testsupport::FreshTempDir("write-ahead");
+    ASSERT_TRUE(engine::PlayerPrefs::Open(dir / "prefs.db"));
+    engine::PlayerPrefs::SetInt("LogInType", 2);
+    SaveHelper::SetInt(SaveHelper::SaveKeys::IS_ADULT, 1);
+    Start([this] {
+        SetCloud("users_data/anon-1", {{"user_id", "anon-1"}, {"username", "Ana"}, {"picture", ""}});
+        SetCloud("users_scores/anon-1/score", kZero);
+    });
+    ASSERT_TRUE(RunUntil([this] { return system()->IsReady() && !system()->IsMergingOfflineScores(); }));
+    std::atomic<int> transactions{0};
+    std::atomic<bool> durableFirst{true};
+    db->onTransaction = [&](const std::string& path) {
+        if (path.find("users_scores/anon-1") == std::string::npos) return;
+        ++transactions;
+        // A kill from here on finds both the round and its score in the device's file.
+        const bool both = engine::PlayerPrefs::UnsavedCount() == 0 && SaveHelper::GetRoundProgress(2, 0) == 4 &&
+                          Zanel::Auth::OfflineScores::GetScore(0, 2) == 65;
+        if (!both) durableFirst = false;
+    };
+    // The round end, as the fight writes it: the score, then the progress.
+    FightScoreStore::SetScore(0, 2, 65);
+    SaveHelper::SetRoundProgress(2, 0, 4);
+    EXPECT_EQ(transactions, 0);  // nothing leaves in the frame the win was written in
+    ASSERT_TRUE(RunUntil([&] { return transactions > 0 && !engine::PlayerPrefs::HasKey(Zanel::Auth::OfflineScores::kKey); }));
+    EXPECT_TRUE(durableFirst);
+    EXPECT_EQ(Cloud("users_scores/anon-1/score"), R"({"m_Score_Kesto":[0,0,65,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
+    db->onTransaction = nullptr;
+    engine::PlayerPrefs::Close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AccountsTest, AFailingReadIsRetriedWithBackoffThenOffersTheChoice) {
@@ -189,8 +262,10 @@ TEST_F(MigrationTest, ANewFacebookAccountTakesTheAnonymousProgress) {
     EXPECT_EQ(Cloud("users_scores/" + fb + "/score"), anonScore);
     EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_id"), "anon-1");
     EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_score"), anonScore);
-    EXPECT_TRUE(Cloud("users_data/anon-1").is_null());
-    EXPECT_TRUE(Cloud("users_scores/anon-1").is_null());
+    // The guest's records are the guest's to write: left as they were.
+    EXPECT_EQ(Cloud("users_data/anon-1/username"), "Ana");
+    EXPECT_EQ(Cloud("users_scores/anon-1/score"), anonScore);
+    EXPECT_TRUE(RunUntil([] { return !engine::PlayerPrefs::HasKey("MigrationInProgress"); }));  // the cloud acknowledged the move
     EXPECT_EQ(social->permissionsAsked, (std::vector<std::string>{"public_profile"}));
     EXPECT_EQ(social->graphQueries, (std::vector<std::string>{"/me?fields=first_name",
                                                               "/me/picture?redirect=false&type=square&height=128&width=128"}));
@@ -212,10 +287,10 @@ TEST_F(MigrationTest, AnExistingFacebookAccountKeepsItsRecords) {
     EXPECT_EQ(Cloud("users_data/" + fb + "/username"), "Roberto");
     EXPECT_EQ(Cloud("users_scores/" + fb + "/score"), R"({"m_Score_Kesto":[9,9,9,9,9],"m_Score_Lumbo":[0,0,0,0,0]})");
     EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_score"), kZero);
-    EXPECT_TRUE(Cloud("users_data/anon-1").is_null());
+    EXPECT_EQ(Cloud("users_data/anon-1/username"), "Ana");
 }
 
-TEST_F(MigrationTest, AMoveCutShortAfterTheGuestWasDeletedIsFinishedAtTheNextStart) {
+TEST_F(MigrationTest, AMoveCutShortIsFinishedAtTheNextStart) {
     SignInAnonymously();
     FightScoreStore::SetScore(0, 3, 410);
     connection()->m_DBRef->Flush(std::chrono::seconds(5));
@@ -227,7 +302,7 @@ TEST_F(MigrationTest, AMoveCutShortAfterTheGuestWasDeletedIsFinishedAtTheNextSta
     Zanel::Auth::LogInPopup* popup = engine::FindObjectsOfType<Zanel::Auth::LogInPopup>(true).at(0);
     ASSERT_TRUE(RunUntil([&] { return popup->IsErrorShown(); }));
     const std::string fb = FacebookUid();
-    EXPECT_TRUE(Cloud("users_data/anon-1").is_null());  // the guest is gone already
+    EXPECT_EQ(Cloud("users_data/anon-1/username"), "Ana");  // the guest's records are never touched
     EXPECT_TRUE(Cloud("users_scores/" + fb).is_null());
     EXPECT_EQ(engine::PlayerPrefs::GetInt("LogInType"), 3);
 
@@ -239,8 +314,35 @@ TEST_F(MigrationTest, AMoveCutShortAfterTheGuestWasDeletedIsFinishedAtTheNextSta
     ASSERT_TRUE(RunUntil([&] { return Cloud("users_scores/" + fb + "/deprecated_score") == anonScore; }));
     EXPECT_EQ(Cloud("users_scores/" + fb + "/score"), anonScore);
     EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_id"), "anon-1");
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey("MigrationInProgress"));
+    EXPECT_TRUE(RunUntil([] { return !engine::PlayerPrefs::HasKey("MigrationInProgress"); }));
     EXPECT_EQ(FacebookUid(), fb);
+}
+
+TEST_F(MigrationTest, AMoveTheCloudRefusesToRecordIsNeverReportedDoneAndIsTriedAgain) {
+    SignInAnonymously();
+    FightScoreStore::SetScore(0, 1, 75);
+    ASSERT_TRUE(RunUntil([this] { return !engine::PlayerPrefs::HasKey("OfflineScores"); }));
+    services::backend::AuthCredential c;
+    c.accessToken = social->script.token;
+    const std::string fb = "fb-" + std::to_string(std::hash<std::string>{}(c.accessToken) % 100000);
+    db->failTransactionsOn = "users_scores/" + fb;  // the move's record, not the score
+    db->failExactPath = true;
+    db->failTransactions = 1;
+    db->transactionError = "HTTP 401: Permission denied";
+    engine::LogCapture log;
+    ASSERT_TRUE(Press("TitleCanvas/LogInButton"));
+    ASSERT_TRUE(Press("TitleCanvas/LogInPopup/Card/Facebook"));
+    ASSERT_TRUE(RunUntil([&] { return log.Contains(engine::LogLevel::Error, "was not recorded"); }));
+    ASSERT_EQ(FacebookUid(), fb);
+    EXPECT_FALSE(log.Contains("SUCCESS: Migration Complete!"));
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey("MigrationInProgress"));
+    EXPECT_TRUE(Cloud("users_scores/" + fb + "/deprecated_id").is_null());
+
+    system()->OnLoginSceneStart();  // the next start
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("SUCCESS: Migration Complete!"); }));
+    EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_id"), "anon-1");
+    EXPECT_EQ(Cloud("users_scores/" + fb + "/deprecated_score"), R"({"m_Score_Kesto":[0,75,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("MigrationInProgress"));
 }
 
 TEST_F(MigrationTest, AFailedFacebookSignInLeavesThePlayerAnonymous) {

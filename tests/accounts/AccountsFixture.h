@@ -111,6 +111,23 @@ public:
         void Update(const std::string& p, nlohmann::json v) override { inner->Update(p, std::move(v)); }
         void Remove(const std::string& p) override { inner->Remove(p); }
         void RunTransaction(const std::string& p, TransactionHandler h, TransactionCallback d) override {
+            if (owner->onTransaction) owner->onTransaction(p);
+            const bool matches = owner->failExactPath ? p == owner->failTransactionsOn : p.find(owner->failTransactionsOn) != std::string::npos;
+            if (matches && owner->failTransactions.fetch_sub(1) > 0) {
+                services::backend::TransactionOutcome failed;
+                failed.error = owner->transactionError;
+                if (d) d(failed);
+                return;
+            }
+            if (owner->failTransactions < 0) owner->failTransactions = 0;
+            std::unique_lock lock(owner->heldMutex);
+            if (owner->holdTransactions) {
+                owner->held.push_back([inner = inner, p, h = std::move(h), d = std::move(d)]() mutable {
+                    inner->RunTransaction(p, std::move(h), std::move(d));
+                });
+                return;
+            }
+            lock.unlock();
             inner->RunTransaction(p, std::move(h), std::move(d));
         }
         bool Flush(std::chrono::milliseconds t) override { return inner->Flush(t); }
@@ -126,6 +143,29 @@ public:
     std::atomic<int> failReads{0};
     std::atomic<int> failedReads{0};
     std::string failOnly;  // only reads of paths holding this text fail ("" = all)
+    // The next transactions end at once with this error.
+    std::atomic<int> failTransactions{0};
+    std::string transactionError = "HTTP 503";
+    std::string failTransactionsOn;  // only on paths holding this text ("" = all)
+    bool failExactPath = false;      // only on the path that is exactly that text
+    // Transactions wait (as if on their way) until Release.
+    std::mutex heldMutex;
+    bool holdTransactions = false;
+    std::vector<std::function<void()>> held;
+    std::function<void(const std::string& path)> onTransaction;  // sees each one as it is made
+    std::size_t Held() {
+        std::lock_guard lock(heldMutex);
+        return held.size();
+    }
+    void Release() {
+        std::vector<std::function<void()>> go;
+        {
+            std::lock_guard lock(heldMutex);
+            holdTransactions = false;
+            go.swap(held);
+        }
+        for (auto& f : go) f();
+    }
 };
 
 // The real scenes and account controllers on fake services.

@@ -137,7 +137,7 @@ TEST(AccountsDriver, AnAdultSignsInRestartsAsTheSameUserAndMovesToASandboxFacebo
     const json& tree = r[r.size() - 2]["value"];
     EXPECT_EQ(tree["users_scores"][fbUid]["deprecated_id"], uid);
     EXPECT_EQ(tree["users_scores"][fbUid]["deprecated_score"], R"({"m_Score_Kesto":[0,0,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
-    EXPECT_FALSE(tree["users_data"].contains(uid));
+    EXPECT_TRUE(tree["users_data"].contains(uid));  // the guest's records are the guest's to write: left alone
     EXPECT_EQ(r.back()["value"], 3);
 
     // The next start signs the Facebook player in again, with no dialog.

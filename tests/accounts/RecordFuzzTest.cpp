@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -14,11 +14,13 @@
 namespace {
 
 // Random mutations of valid records through both decoders: none may throw,
-// crash or break the invariants (five entries each; a record that parses
-// serialises back to itself). LUCHA_FUZZ_SECONDS runs it longer.
+// crash or break the invariants (a score text that parses serialises to a
+// text that parses to the same record; one that does not leaves all zeros; a
+// profile read back from its own dictionary is the same). A fixed number of
+// seeded runs, so every run tries the same texts; LUCHA_FUZZ_RUNS runs more.
 TEST(RecordFuzz, DecodersSurviveMutatedRecords) {
-    const char* env = std::getenv("LUCHA_FUZZ_SECONDS");
-    const double seconds = env ? std::atof(env) : 2.0;
+    const char* env = std::getenv("LUCHA_FUZZ_RUNS");
+    const long wanted = env ? std::max(1L, std::atol(env)) : 20000;
     std::mt19937 rng(20261224);
     const std::vector<std::string> seeds = {
         R"({"m_Score_Kesto":[1200,0,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})",
@@ -28,10 +30,9 @@ TEST(RecordFuzz, DecodersSurviveMutatedRecords) {
         "[]", "{}", "null", "\"text\"", "-0", "1e400"};
     const std::string tokens[] = {"{", "}", "[", "]", ",", ":", "\"", "\\", "null", "true", "-", "1e9", "99999999999",
                                   "\xff", "\xc3", "\xed\xa0\x80", "\x00", "\"m_Score_Kesto\"", "\"user_id\""};
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    long runs = 0;
+    long parsedScores = 0, refusedScores = 0, profiles = 0;
     engine::Log::SetMinimumStderrLevel(engine::LogLevel::Error);  // the warnings are expected
-    while (std::chrono::steady_clock::now() < end || runs < 2000) {
+    for (long run = 0; run < wanted; ++run) {
         std::string s = seeds[rng() % seeds.size()];
         const int edits = 1 + static_cast<int>(rng() % 6);
         for (int e = 0; e < edits && !s.empty(); ++e) {
@@ -44,19 +45,34 @@ TEST(RecordFuzz, DecodersSurviveMutatedRecords) {
             }
         }
         Zanel::Auth::UserScore score;
-        if (score.Deserialize(s)) EXPECT_EQ(Zanel::Auth::UserScore(score.Serialize()).Serialize(), score.Serialize());
-        else EXPECT_TRUE(score.IsAllZero()) << s;
+        if (score.Deserialize(s)) {
+            ++parsedScores;
+            Zanel::Auth::UserScore again;
+            ASSERT_TRUE(again.Deserialize(score.Serialize())) << s;
+            EXPECT_EQ(again.m_Score_Kesto, score.m_Score_Kesto) << s;
+            EXPECT_EQ(again.m_Score_Lumbo, score.m_Score_Lumbo) << s;
+        } else {
+            ++refusedScores;
+            EXPECT_TRUE(score.IsAllZero()) << s;
+        }
         nlohmann::json j = nlohmann::json::parse(s, nullptr, false);
         if (!j.is_discarded()) {
-            auto data = Zanel::Auth::UserData::CreateFromRecord(j);
-            if (data) (void)Zanel::Auth::DumpJson(data->ToDictionary());
-            auto rec = Zanel::Auth::UserScore::CreateFromRecord(j);
-            if (rec) (void)rec->Serialize();
+            if (auto data = Zanel::Auth::UserData::CreateFromRecord(j)) {
+                ++profiles;
+                const nlohmann::json dict = data->ToDictionary();
+                auto back = Zanel::Auth::UserData::CreateFromRecord(dict);
+                ASSERT_TRUE(back) << s;
+                EXPECT_EQ(back->ToDictionary(), dict) << s;
+                (void)Zanel::Auth::DumpJson(dict);
+            }
+            if (auto rec = Zanel::Auth::UserScore::CreateFromRecord(j)) (void)rec->Serialize();
         }
-        ++runs;
     }
     engine::Log::SetMinimumStderrLevel(engine::LogLevel::Info);
-    EXPECT_GT(runs, 0);
+    // The mutations reach both sides of each decoder, or the run tested little.
+    EXPECT_GT(parsedScores, wanted / 100);
+    EXPECT_GT(refusedScores, wanted / 100);
+    EXPECT_GT(profiles, wanted / 1000);
 }
 
 }  // namespace

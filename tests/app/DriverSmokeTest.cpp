@@ -124,6 +124,93 @@ TEST(DriverSmoke, ASecondCopyOnTheSameDataFolderRefusesToStart) {
     fs::remove_all(dir);
 }
 
+// Where `rect` and a cell's `screen` say a thing is, the real pointer finds it.
+TEST(DriverSmoke, RectsAndCellScreenPointsAreWhereThePointerActs) {
+    const std::string opening =
+        "{\"cmd\":\"load\",\"scene\":\"Gameplay\"}\n{\"cmd\":\"step\",\"seconds\":3}\n"
+        "{\"cmd\":\"press\",\"path\":\"Tutorial/Card/GotIt\"}\n{\"cmd\":\"step\",\"seconds\":1}\n";
+    fs::path dir = FreshDir("rect");
+    RunResult look = RunGame(opening +
+                                 "{\"cmd\":\"rect\",\"path\":\"HUD/PauseButton\"}\n"
+                                 "{\"cmd\":\"rect\",\"path\":\"HUD/Nothing\"}\n"
+                                 "{\"cmd\":\"rect\",\"path\":\"Tutorial/Card/GotIt\"}\n"
+                                 "{\"cmd\":\"rect\"}\n"
+                                 "{\"cmd\":\"state\"}\n",
+                             dir);
+    ASSERT_EQ(look.answers.size(), 9u);
+    ASSERT_TRUE(look.answers[4]["ok"]) << look.answers[4].dump();
+    const json rect = look.answers[4]["rect"];
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_GT(rect[2].get<double>(), 10);
+    EXPECT_GT(rect[3].get<double>(), 10);
+    EXPECT_NE(look.answers[5]["error"].get<std::string>().find("no object"), std::string::npos);
+    EXPECT_NE(look.answers[6]["error"].get<std::string>().find("not shown"), std::string::npos) << look.answers[6].dump();
+    EXPECT_EQ(look.answers[7]["ok"], false);
+    const json board = look.answers[8]["state"]["board"];
+    ASSERT_TRUE(board["inputActive"].get<bool>());
+    json cell;
+    for (const auto& c : board["cells"])
+        if (c["valid"].get<bool>() && c["powerup"] == -1 && c["x"] == 3 && c["y"] >= 2) {
+            cell = c;
+            break;
+        }
+    ASSERT_TRUE(cell.is_object()) << board.dump();
+    ASSERT_EQ(cell["screen"].size(), 2u);
+
+    // The same seed lays the same board out: press where the first run said.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto pointer = [](const char* phase, double x, double y) {
+        return json{{"cmd", "pointer"}, {"phase", phase}, {"x", x}, {"y", y}}.dump() + "\n";
+    };
+    const double cx = cell["screen"][0].get<double>(), cy = cell["screen"][1].get<double>();
+    const double px = rect[0].get<double>() + rect[2].get<double>() / 2, py = rect[1].get<double>() + rect[3].get<double>() / 2;
+    RunResult act = RunGame(opening + pointer("down", cx, cy) + "{\"cmd\":\"step\",\"frames\":2}\n{\"cmd\":\"state\"}\n" +
+                                pointer("up", cx, cy) + "{\"cmd\":\"step\",\"seconds\":2}\n" + pointer("down", px, py) +
+                                "{\"cmd\":\"step\",\"frames\":2}\n" + pointer("up", px, py) +
+                                "{\"cmd\":\"step\",\"seconds\":1}\n{\"cmd\":\"state\"}\n",
+                            dir);
+    ASSERT_EQ(act.answers.size(), 14u);
+    EXPECT_EQ(act.answers[6]["state"]["board"]["selection"], json::array({cell["index"]}));
+    EXPECT_TRUE(act.answers[13]["state"]["hud"]["paused"].get<bool>()) << act.answers[13]["state"]["hud"].dump();
+    fs::remove_all(dir);
+}
+
+// A name goes through the first start's screens as the player typed it,
+// trimmed at the ends, into the stored preference and the signed-in profile.
+TEST(DriverSmoke, TypedNamesAreStoredAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"  Mary Jane 2  ", "Mary Jane 2"},
+        {"Ana 2", "Ana 2"},
+        {"\u0645\u0631\u062d\u0628\u0627 \U0001F600", "\u0645\u0631\u062d\u0628\u0627 \U0001F600"},
+        {"Li \u6f22\u5b57", "Li"},  // no font here draws the ideographs: left out as typed
+    };
+    fs::path dir = FreshDir("names");
+    for (const auto& k : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string script =
+            "{\"cmd\":\"step\",\"seconds\":2}\n"
+            "{\"cmd\":\"type_text\",\"path\":\"LoginCanvas/Age/Card/Age\",\"text\":\"30\"}\n{\"cmd\":\"step\",\"frames\":2}\n"
+            "{\"cmd\":\"press\",\"path\":\"LoginCanvas/Age/Card/Confirm\"}\n{\"cmd\":\"step\",\"frames\":2}\n" +
+            json{{"cmd", "type_text"}, {"path", "LoginCanvas/Credentials_Android/Card/Name"}, {"text", k.typed}}.dump() +
+            "\n{\"cmd\":\"step\",\"frames\":2}\n"
+            "{\"cmd\":\"press\",\"path\":\"LoginCanvas/Credentials_Android/Card/Confirm\"}\n";
+        for (int i = 0; i < 4; ++i) script += "{\"cmd\":\"cloud_flush\"}\n{\"cmd\":\"step\",\"seconds\":0.25}\n";
+        script += "{\"cmd\":\"prefs_get\",\"key\":\"PlayerName\",\"type\":\"string\"}\n{\"cmd\":\"state\"}\n";
+        RunResult r = RunGame(script, dir);
+        ASSERT_GE(r.answers.size(), 2u) << k.typed;
+        EXPECT_EQ(r.answers[r.answers.size() - 2]["value"], k.stored) << k.typed;
+        const json accounts = r.answers.back()["state"]["accounts"];
+        EXPECT_FALSE(accounts["pending"].get<bool>()) << k.typed;
+        EXPECT_EQ(accounts["profile"]["name"], k.stored) << k.typed;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(DriverSmoke, AHeadlessScreenshotIsAPng) {
     fs::path dir = FreshDir("shot");
     fs::path png = dir / "shot.png";

@@ -9,6 +9,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "game/flow/FlowState.h"
 
 namespace {
@@ -87,6 +89,16 @@ TEST_F(HeadlessDriverTest, BadLinesAnswerAClearErrorAndTheDriverGoesOn) {
         {R"({"cmd":"step"})", "step needs"},
         {R"({"cmd":"step","seconds":-1})", "seconds must be"},
         {R"({"cmd":"step","frames":1e9})", "frames must be"},
+        {R"({"cmd":"step","frames":"10"})", "frames must be a number"},
+        {R"({"cmd":"step","seconds":null})", "seconds must be a number"},
+        // Each bound alone is fine; together they would be 10^9 frames.
+        {R"({"cmd":"step","seconds":1,"frameTime":1e-9})", "frameTime must be"},
+        {R"({"cmd":"step","seconds":3600,"frameTime":0.001})", "at most 1000000 frames"},
+        {R"({"cmd":"step","frames":1,"frameTime":"x"})", "frameTime must be a number"},
+        {R"({"cmd":"step","frames":1,"frameTime":0})", "frameTime must be"},
+        {R"({"cmd":"step","frames":1,"frameTime":2})", "frameTime must be"},
+        {"", "empty line"},
+        {" \t", "empty line"},
         {R"({"cmd":"pointer","phase":"tap","x":1,"y":1})", "phase"},
         {R"({"cmd":"pointer","phase":"down","x":"a","y":1})", "numbers"},
         {R"({"cmd":"pointer","phase":"down","x":1,"y":1,"space":"moon"})", "space"},
@@ -103,6 +115,21 @@ TEST_F(HeadlessDriverTest, BadLinesAnswerAClearErrorAndTheDriverGoesOn) {
             << c.line << " -> " << answer.dump();
     }
     EXPECT_TRUE(driver.Handle(R"({"cmd":"state"})")["ok"]);
+    EXPECT_EQ(host.frames, 0) << "a refused step runs no frame";
+}
+
+TEST_F(HeadlessDriverTest, EveryLineOfARunIsAnsweredEmptyOnesToo) {
+    std::istringstream in("{\"cmd\":\"step\",\"seconds\":1,\"frameTime\":1e-9}\n\n{\"cmd\":\"step\",\"frames\":2}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver.Run(in, out), 0);
+    std::istringstream answers(out.str());
+    std::vector<json> lines;
+    for (std::string l; std::getline(answers, l);) lines.push_back(json::parse(l));
+    ASSERT_EQ(lines.size(), 3u) << out.str();
+    EXPECT_EQ(lines[0]["ok"], false);
+    EXPECT_EQ(lines[1]["ok"], false);
+    EXPECT_EQ(lines[2]["ok"], true);
+    EXPECT_EQ(host.frames, 2);
 }
 
 TEST_F(HeadlessDriverTest, ASectionCannotReplaceTheDriversOwnKeys) {
@@ -154,6 +181,44 @@ TEST_F(HeadlessDriverTest, PointerActsOnTheNextFrameInScreenAndWorldSpace) {
     EXPECT_TRUE(engine::Input::GetMouseButtonUp());
     EXPECT_FLOAT_EQ(engine::Input::mousePosition().x, 150);
     EXPECT_FLOAT_EQ(engine::Input::mousePosition().y, 200);
+}
+
+TEST_F(HeadlessDriverTest, RectIsTheScreenBoxFromTheTopLeftAndRefusesWhatIsNotShown) {
+    engine::Screen::SetSize(540, 960);
+    engine::GameObject* canvas = engine::ui::CreateCanvas("DriverCanvas");  // 320 wide: 1.6875 pixels a unit
+    auto* panel = static_cast<engine::ui::RectTransform*>(engine::ui::CreateUIObject("Panel", canvas->transform())->transform());
+    panel->SetSizeDelta({100, 50});
+    panel->SetAnchoredPosition({0, 100});  // above the centre
+    engine::ui::CreateUIObject("Off", canvas->transform())->SetActive(false);
+    driver.Handle(R"({"cmd":"step","frames":1})");
+
+    json answer = driver.Handle(R"({"cmd":"rect","path":"DriverCanvas/Panel"})");
+    ASSERT_TRUE(answer["ok"]) << answer.dump();
+    const std::vector<double> expected{270 - 84.375, 480 - 168.75 - 42.1875, 168.75, 84.375};
+    ASSERT_EQ(answer["rect"].size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(answer["rect"][i].get<double>(), expected[i], 1e-3) << i;
+
+    EXPECT_NE(driver.Handle(R"({"cmd":"rect","path":"DriverCanvas/Off"})")["error"].get<std::string>().find("not active"),
+              std::string::npos);
+    EXPECT_NE(driver.Handle(R"({"cmd":"rect","path":"DriverCanvas/Gone"})")["error"].get<std::string>().find("no object"),
+              std::string::npos);
+    engine::GameObject::Create("Bare");
+    EXPECT_NE(driver.Handle(R"({"cmd":"rect","path":"Bare"})")["error"].get<std::string>().find("no rectangle"),
+              std::string::npos);
+    // A sprite's box goes through the camera (here: 100 pixels a unit, y up).
+    static engine::Sprite sprite;  // outlives the runtime that holds the renderer
+    sprite.rect = {0, 0, 200, 100};  // 2 x 1 units about its centre
+    engine::GameObject* fighter = engine::GameObject::Create("Fighter");
+    fighter->transform()->SetLocalPosition({3, 4, 0});
+    fighter->AddComponent<engine::SpriteRenderer>()->SetSprite(&sprite);
+    answer = driver.Handle(R"({"cmd":"rect","path":"Fighter"})");
+    ASSERT_TRUE(answer["ok"]) << answer.dump();
+    const std::vector<double> box{200, 960 - 450, 200, 100};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(answer["rect"][i].get<double>(), box[i], 1e-3) << i;
+
+    canvas->GetComponent<engine::ui::Canvas>()->SetEnabled(false);
+    EXPECT_NE(driver.Handle(R"({"cmd":"rect","path":"DriverCanvas/Panel"})")["error"].get<std::string>().find("not shown"),
+              std::string::npos);
 }
 
 TEST_F(HeadlessDriverTest, LogReturnsLinesOnceAndQuitStopsTheRun) {

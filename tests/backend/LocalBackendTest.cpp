@@ -1,6 +1,7 @@
 // The pieces under the local services: the credential convention, the JSON
 // tree rules, URL checks, and the local stores' own failure handling.
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "engine/net/CurlLibrary.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/SqlDatabase.h"
+#include "engine/tasks/WorkerPool.h"
 #include "services/backend/BackendServices.h"
 #include "services/backend/JsonTree.h"
 #include "services/backend/LocalAuthService.h"
@@ -284,6 +286,55 @@ TEST(BackendServices, TheConfigurationChoosesEachImplementation) {
     EXPECT_EQ(BackendServices::DatabaseUrl(rest), "http://127.0.0.1:9000/main");
     EXPECT_EQ(BackendServices::LeaderboardUrlPattern(rest), "http://127.0.0.1:9000/lb_{0}_{1}");
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace testsupport
+
+namespace testsupport {
+namespace {
+
+// The process's real exit with a worker inside a TLS handshake: quitting
+// cancels the transfer, the workers end within the bound, the exit handlers
+// (which tear the TLS library down) find none of them running. Runs in the
+// death test's own process, server included, so none of it outlives the test.
+void QuitDuringAHandshake() {
+    const auto dir = FreshTempDir("tls-stall");
+    const int port = PeerProcess::FreePort();
+    PeerProcess tls;
+    std::string error;
+    if (!tls.Start({"/usr/bin/python3", std::string(LUCHA_SOURCE_DIR) + "/tests/backend/tls_server.py", std::to_string(port),
+                    dir.string(), "stall"},
+                   port, dir, std::chrono::seconds(20), error))
+        std::exit(2);
+    int code = 0;
+    std::atomic<bool> answered{false};
+    std::string answer;
+    engine::WorkerPool::Network().Submit([&] {
+        engine::HttpRequest r;
+        r.url = "https://127.0.0.1:" + std::to_string(port) + "/x.json";
+        r.connectTimeout = std::chrono::seconds(30);
+        r.timeout = std::chrono::seconds(30);
+        answer = engine::HttpClient::Perform(r).error;
+        answered = true;
+    });
+    for (int i = 0; i < 2000 && !std::filesystem::exists(dir / "accepted"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!std::filesystem::exists(dir / "accepted")) code = 3;
+    engine::HttpClient::CancelAll();
+    if (!engine::WorkerPool::ShutdownAll(std::chrono::seconds(3))) code = 4;
+    else if (!answered || answer != "cancelled") code = 5;
+    tls.Stop();
+    std::filesystem::remove_all(dir);
+    std::exit(code);
+}
+
+TEST(HttpClientExit, QuittingDuringATlsHandshakeCancelsItAndExitsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EXIT(QuitDuringAHandshake(), testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace

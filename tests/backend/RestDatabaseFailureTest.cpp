@@ -92,6 +92,21 @@ TEST_F(RestDatabaseFailure, RefusedRequestsAreSetAsideWithAnErrorAndTheQueueMove
     }
 }
 
+TEST_F(RestDatabaseFailure, AWriteTheRulesRefuseIsSetAsideAtOnceAndNeverHoldsUpTheOnesBehindIt) {
+    server.SetMode("denied:main/users_data/guest");
+    engine::LogCapture log;
+    db->Remove("users_data/guest");
+    db->Set("users_data/u1/username", "Ana");
+    ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
+    EXPECT_EQ(service->RejectedWrites(), 1u);
+    EXPECT_EQ(server.Value("main/users_data/u1/username"), "Ana");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Permission denied"));
+    EXPECT_FALSE(log.Contains("retrying"));  // no round of retries before it was set aside
+    std::size_t removes = 0;
+    for (const auto& q : server.Requests()) removes += q["method"] == "DELETE";
+    EXPECT_EQ(removes, 1u);
+}
+
 TEST_F(RestDatabaseFailure, ReadErrorsAreReportedNotTakenForAnEmptyRecord) {
     for (const std::string mode : {"status:400", "status:401", "status:404", "status:500", "status:503", "hang", "drop"}) {
         SCOPED_TRACE(mode);
@@ -224,6 +239,62 @@ TEST_F(RestDatabaseFailure, TheIdTokenGoesAsAuthAndABadKeyIsNeverSent) {
     EXPECT_TRUE(requests[1]["auth"].get<bool>());
     EXPECT_TRUE(requests[2]["auth"].get<bool>());
     for (const auto& q : requests) EXPECT_EQ(q["path"].get<std::string>().find("bad"), std::string::npos);
+}
+
+bool WaitUntil(const std::function<bool()>& ready) {
+    for (int i = 0; i < 2000 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return ready();
+}
+
+// A signed-in player whose token refresh fails for a while (a 503, no network).
+class FlakyTokenAuth : public services::backend::AuthService {
+public:
+    void SignInAnonymously(Callback) override {}
+    void SignInWithCredential(const services::backend::AuthCredential&, Callback) override {}
+    std::optional<services::backend::AuthUser> CurrentUser() const override {
+        services::backend::AuthUser u;
+        u.uid = "u1";
+        return u;
+    }
+    void SignOut() override {}
+    std::string IdToken() override {
+        std::lock_guard lock(mutex);
+        ++asked;
+        return token;
+    }
+    void SetToken(std::string t) {
+        std::lock_guard lock(mutex);
+        token = std::move(t);
+    }
+    std::mutex mutex;
+    std::string token;
+    int asked = 0;
+};
+
+TEST_F(RestDatabaseFailure, WritesWaitForATokenWhileItsRefreshFailsAndGoWithTheNewOne) {
+    FlakyTokenAuth auth;
+    Restart(&auth);
+    engine::LogCapture log;
+    db->Set("users_scores/u1/score", "kept");
+    db->Update("users_data/u1", {{"username", "Ana"}});
+    // Far longer than the retries that set a refused write aside; nothing is sent, nothing refused.
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard lock(auth.mutex);
+        return auth.asked >= 8;
+    }));
+    EXPECT_EQ(server.Requests().size(), 0u);
+    EXPECT_EQ(service->QueuedWrites(), 2u);
+    EXPECT_EQ(service->RejectedWrites(), 0u);
+    EXPECT_TRUE(log.Contains("no ID token"));
+    EXPECT_FALSE(ReadNow(*db, "users_data/u1").ok);  // a read waits for it too, and says so
+    auth.SetToken("fresh-token");
+    service->RetryNow();
+    ASSERT_TRUE(service->WaitUntilSent(std::chrono::seconds(10)));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u) << requests.dump();
+    for (const auto& q : requests) EXPECT_EQ(q["token"], "fresh-token");
+    EXPECT_EQ(server.Value("main/users_scores/u1/score"), "kept");
+    EXPECT_EQ(server.Value("main/users_data/u1/username"), "Ana");
 }
 
 TEST(RestDatabaseUrls, PlainHttpOnlyToLoopbackAndPathPrefixesKept) {

@@ -108,8 +108,12 @@ class Handler(BaseHTTPRequestHandler):
                 posts.append({"query": {k: v[0] for k, v in query.items()}, "body": json.loads(body)})
             return self.answer(204)
         with lock:
-            log.append({"method": method, "path": urllib.parse.unquote(url.path), "auth": "auth" in query})
+            log.append({"method": method, "path": urllib.parse.unquote(url.path), "auth": "auth" in query,
+                        "token": query.get("auth", [""])[0]})
         current_mode = mode
+        if current_mode.startswith("denied:") and method != "GET" and \
+                urllib.parse.unquote(url.path).startswith("/" + current_mode[7:]):
+            return self.answer(401, {"error": "Permission denied"})
         if current_mode.startswith("status:"):
             return self.answer(int(current_mode[7:]), {"error": "scripted failure"})
         if current_mode == "hang":

@@ -1,5 +1,7 @@
 // What every auth implementation promises the game, run on the local
 // accounts and on the rest client against the hosted service's own emulator.
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -194,7 +196,16 @@ TEST_F(RestAuthEmulator, AnExpiringIdTokenIsRefreshedForTheSameUserAndNeverLogge
     const std::string refreshed = auth.IdToken();
     ASSERT_FALSE(refreshed.empty());
     EXPECT_EQ(auth.CurrentUser()->uid, r.user.uid);
-    EXPECT_FALSE(auth.IdToken().empty());
+    // Each call refreshes (the token counts as about to expire): a new token
+    // for the same user, so a refresh really went to the token endpoint.
+    std::string again;
+    for (int i = 0; i < 30 && (again.empty() || again == refreshed); ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the token's issue time has whole seconds
+        again = auth.IdToken();
+    }
+    EXPECT_NE(again, refreshed);
+    EXPECT_FALSE(again.empty());
+    EXPECT_EQ(auth.CurrentUser()->uid, r.user.uid);
     for (const auto& line : log.Lines()) {
         EXPECT_EQ(line.text.find(refreshed.substr(0, 40)), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find("test-api-key"), std::string::npos) << line.text;

@@ -253,6 +253,31 @@ TEST_F(ChainTest, BackingOffAPowerupLetsAnotherOneJoin) {
     EXPECT_EQ(ElementGrid::m_Powerups, std::vector<int>{second});
 }
 
+// Backing off a normal cell keeps the powerup already in the chain, and so
+// the one-powerup rule: a second one is still refused. (Backing onto the
+// powerup itself would lock it again by touching it: the cell backed onto
+// here is a normal one.)
+TEST_F(ChainTest, BackingOffANormalCellKeepsThePowerupLock) {
+    Paint({{0, 0}, {2, 0}, {2, 1}}, 2);
+    MakePowerup({1, 0}, 1);
+    MakePowerup({3, 0}, 0);
+    const int p = At({1, 0})->m_ArrayID;
+    Press({0, 0});
+    Move({1, 0});
+    Move({2, 0});
+    Move({2, 1});
+    ASSERT_EQ(ElementGrid::m_SelectedElements.size(), 4u);
+    ASSERT_EQ(touch->m_CurrentPowerupID, p);
+    Move({2, 0});  // back off the last cell onto a normal one
+    ASSERT_EQ(ElementGrid::m_SelectedElements.size(), 3u);
+    EXPECT_EQ(touch->m_CurrentPowerupID, p);
+    Move({3, 0});  // a second powerup: refused
+    EXPECT_EQ(ElementGrid::m_SelectedElements.size(), 3u);
+    EXPECT_EQ(touch->m_CurrentPowerupID, p);
+    Release({2, 0});
+    EXPECT_EQ(ElementGrid::m_Powerups, std::vector<int>{p});
+}
+
 // Touching a cell of the chain that is not the one before the last neither
 // unwinds nor relinks it: the chain goes on from its end.
 TEST_F(ChainTest, TouchingAnEarlierCellOfTheChainChangesNothing) {

@@ -101,6 +101,9 @@ void Report(const char* what, const std::vector<int>& attempts) {
         runs += a;
         worst = std::max(worst, a);
     }
+    // The writers met: some handler ran again on a value another had just
+    // stored, or this run proved nothing about contention.
+    EXPECT_GT(runs, kUsers * 2) << what << ": no transaction ever had to run again";
     const double reruns = static_cast<double>(runs - kUsers * 2) / (kUsers * 2);
     std::printf("[ reruns ] %s: %d submissions, %d handler runs, %.2f reruns per submission, at most %d runs\n", what,
                 kUsers * 2, runs, reruns, worst);
@@ -114,6 +117,8 @@ void RunContentionChild(const char* job) {
     std::string kind, url, dir, go;
     int writer = 0;
     in >> kind >> url >> dir >> writer >> go;
+    // Says it is waiting, so the parent starts everyone at once without guessing how long a start takes.
+    std::ofstream(go + ".ready" + std::to_string(writer)) << "ready";
     while (!std::filesystem::exists(go)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     engine::LogCapture log;
     std::vector<int> attempts;
@@ -169,7 +174,13 @@ std::vector<int> RunChildren(const std::string& kind, const std::string& url, co
             outputs[static_cast<size_t>(w)].assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // every child waiting
+    const auto allReady = [&] {
+        for (int w = 0; w < kWriters; ++w)
+            if (!std::filesystem::exists(go.string() + ".ready" + std::to_string(w))) return false;
+        return true;
+    };
+    for (int i = 0; i < 6000 && !allReady(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(allReady()) << "a child never got to the start";
     std::ofstream(go) << "go";
     for (std::thread& t : threads) t.join();
     std::vector<int> attempts;

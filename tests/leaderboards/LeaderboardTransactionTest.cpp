@@ -42,6 +42,8 @@ TEST(LeaderboardTransaction, EveryBoardShapeGivesTheDocumentedList) {
          {{"me", 50}, {"a", 100}, {"b", 200}, {"c", 300}},
          {"RAW LIST !!", "[0] UserID: c Score: 300", "SORTED LIST !!", "[0] UserID: a Score: 100", "Leaderboard not FULL",
           "Adding Registry 50 at Index 4"}},
+        {"four others and a newcomer make five, lowest first", Board({{"d", 400}, {"a", 100}, {"c", 300}, {"b", 200}}), 250, false,
+         {{"a", 100}, {"b", 200}, {"me", 250}, {"c", 300}, {"d", 400}}, {"Leaderboard not FULL"}},
         {"player present, not full", Board({{"a", 100}, {"me", 150}, {"b", 200}}), 250, false,
          {{"a", 100}, {"b", 200}, {"me", 250}}, {"Updated Registry 250 at Index 3"}},
         {"full, 150 replaces 100", Board(full), 150, false, {{"me", 150}, {"b", 200}, {"c", 300}, {"d", 400}, {"e", 500}},

@@ -57,11 +57,20 @@ public:
         m_Owner.m_Pool.Submit([this, path, handler = std::move(handler), done = std::move(done)] {
             services::backend::TransactionOutcome out;
             MemoryServer::Versioned seen = Cached(path);
+            bool fresh = false;  // seen came from the server in this transaction
             for (;;) {
                 ++out.attempts;
                 ++m_Owner.m_Runs;
                 std::optional<nlohmann::json> next = handler(seen.value);
                 if (!next) {
+                    // An abort is final only on the stored value, as the real clients have it.
+                    const MemoryServer::Versioned stored = m_Owner.m_Server->Read(m_Url, path);
+                    if (!fresh && stored.version != seen.version) {
+                        seen = stored;
+                        Remember(path, seen);
+                        fresh = true;
+                        continue;
+                    }
                     out.aborted = true;
                     out.value = seen.value;
                     break;
@@ -75,6 +84,7 @@ public:
                 }
                 seen = m_Owner.m_Server->Read(m_Url, path);
                 Remember(path, seen);
+                fresh = true;
             }
             if (done) done(out);
         });

@@ -3,6 +3,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderDevice.h"
+#include "game/leaderboards/RankingElement.h"
+#include "game/leaderboards/RankingUIController.h"
 #include "tests/leaderboards/PictureServer.h"
 #include "tests/leaderboards/RankingFixture.h"
 
@@ -22,8 +24,13 @@ TEST_F(RankingTest, ThePanelDrawsOverTheScreen) {
                  {"a", "Ana", "", 123456}});
     scenes::RankingPanel p = Open();
     ASSERT_TRUE(Loaded(p));
-    engine::LogCapture log;
-    ASSERT_TRUE(RunUntil([&] { return log.Count("se supone que si cargó") >= 2; }));
+    // The two rows with pictures have them, by the rows' own state.
+    auto downloaded = [&] {
+        int n = 0;
+        for (RankingElement* r : p.view->rankingElements) n += r->pictureState() == RankingElement::PictureState::Downloaded;
+        return n;
+    };
+    ASSERT_TRUE(RunUntil([&] { return downloaded() == 2; }));
     RunUntil([] { return false; }, 0.5);  // the selected world's pulse ends
 
     std::vector<std::uint8_t> rgba;
@@ -31,10 +38,21 @@ TEST_F(RankingTest, ThePanelDrawsOverTheScreen) {
     ASSERT_TRUE(engine::RenderDevice::RenderOffscreen(rgba, w, h, 540, 960));
     if (const char* dir = std::getenv("LUCHA_RANKING_SHOTS"))
         engine::RenderDevice::WritePng(std::string(dir) + "/ranking_panel.png", rgba.data(), w, h);
-    size_t differ = 0;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        if (std::abs(rgba[i] - 26) + std::abs(rgba[i + 1] - 18) + std::abs(rgba[i + 2] - 46) > 30) ++differ;
+    const auto near = [&](size_t i, int r, int g, int b) {
+        return std::abs(rgba[i] - r) + std::abs(rgba[i + 1] - g) + std::abs(rgba[i + 2] - b) <= 30;
+    };
+    size_t differ = 0, orange = 0, blue = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        differ += !near(i, 26, 18, 46);
+        orange += near(i, 240, 120, 40);
+        blue += near(i, 60, 160, 240);
+    }
+    // Most of the screen is the panel, not the background behind it...
     EXPECT_GT(static_cast<double>(differ) / static_cast<double>(rgba.size() / 4), 0.5);
+    // ...and it is this board's panel: both downloaded pictures are on it (a
+    // row's picture is tens of pixels across, rounded).
+    EXPECT_GT(orange, 1000u);
+    EXPECT_GT(blue, 1000u);
 }
 
 }  // namespace

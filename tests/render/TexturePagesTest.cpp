@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +108,28 @@ TEST_F(PagedAtlas, PagesDecodeWhenAskedForAndGoAtTheSceneChange) {
     EXPECT_TRUE(atlas->pages()[1]->resident());
     EXPECT_TRUE(cap.Contains(LogLevel::Info, "p1.ltx"));
     EXPECT_EQ(Errors(cap), 0);
+}
+
+// Every page the next scene does not ask for goes, wherever it stands in the
+// tracked list: none kept, the first, the middle or the last.
+TEST_F(PagedAtlas, EveryPageTheNextSceneDoesNotUseIsReleasedWhereverItIsTracked) {
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "a.json");
+    ASSERT_TRUE(atlas);
+    const auto& pages = atlas->pages();
+    for (const std::vector<size_t>& kept : std::vector<std::vector<size_t>>{{}, {0}, {1}, {2}, {0, 2}}) {
+        std::string name;
+        for (size_t k : kept) name += std::to_string(k);
+        SCOPED_TRACE("kept: " + name);
+        LoadSceneNow(*rt, "PagesAll" + name, [&] { TexturePages::Require(pages); });
+        for (const auto& p : pages) ASSERT_TRUE(p->resident());
+        LoadSceneNow(*rt, "PagesKeep" + name, [&] {
+            std::vector<TexturePtr> asked;
+            for (size_t k : kept) asked.push_back(pages[k]);
+            TexturePages::Require(asked);
+        });
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(pages[i]->resident(), std::find(kept.begin(), kept.end(), i) != kept.end()) << "page " << i;
+    }
 }
 
 // Every runtime releases at its scene loads, not only the first one the process made.

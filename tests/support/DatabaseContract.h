@@ -196,6 +196,28 @@ TEST_P(DatabaseTransactions, ATransactionCommitsAbortsAndRerunsOnTheStoredValue)
     EXPECT_EQ(Read(*main, "counter"), nullptr);
 }
 
+TEST_P(DatabaseTransactions, AnAbortOnAStaleCachedValueIsNotFinalTheHandlerRerunsOnTheStoredOne) {
+    // A's handler declines the value A saw last, and writes on any other.
+    auto first = TransactNow(*main, "best", [](const nlohmann::json&) -> std::optional<nlohmann::json> { return 5; });
+    ASSERT_TRUE(first.committed) << first.error;
+    auto other = harness->OtherClient().Instance(harness->Url("main"));
+    other->Set("best", 100);
+    harness->Settle();
+    std::vector<nlohmann::json> seen;
+    auto second = TransactNow(*main, "best", [&](const nlohmann::json& v) -> std::optional<nlohmann::json> {
+        seen.push_back(v);
+        if (v == 5) return std::nullopt;
+        return v.is_number() ? v.get<int>() + 1 : 1;
+    });
+    EXPECT_TRUE(second.committed) << second.error;
+    EXPECT_FALSE(second.aborted);
+    EXPECT_EQ(second.value, 101);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_EQ(Read(*main, "best"), 101);
+    EXPECT_EQ(Read(*other, "best"), 101);
+}
+
 TEST_P(DatabaseTransactions, ConcurrentTransactionsFromSeveralThreadsLoseNoIncrement) {
     constexpr int kThreads = 4;
     constexpr int kEach = 6;

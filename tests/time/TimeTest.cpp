@@ -224,7 +224,19 @@ TEST_F(TimeTest, DriverStartsThePeriodAndReadsIt) {
 
     const auto* shift = engine::Automation::FindCommand("clock_shift");
     ASSERT_NE(shift, nullptr);
-    EXPECT_FALSE((*shift)(nlohmann::json{{"cmd", "clock_shift"}})["ok"].get<bool>());
+    // Refused shifts leave the clock where it was.
+    for (const char* bad : {R"({"cmd":"clock_shift"})", R"({"cmd":"clock_shift","seconds":1.5})",
+                            R"({"cmd":"clock_shift","seconds":9223372036854775807})",
+                            R"({"cmd":"clock_shift","seconds":-9223372036854775808})",
+                            R"({"cmd":"clock_shift","seconds":18446744073709551615})",
+                            R"({"cmd":"clock_shift","seconds":31622401})"}) {
+        EXPECT_FALSE((*shift)(nlohmann::json::parse(bad))["ok"].get<bool>()) << bad;
+        EXPECT_EQ(Epoch::Shift(), 0) << bad;
+    }
+    EXPECT_TRUE((*shift)(nlohmann::json{{"cmd", "clock_shift"}, {"seconds", -31622400}})["ok"].get<bool>());
+    EXPECT_FALSE((*shift)(nlohmann::json{{"cmd", "clock_shift"}, {"seconds", -1}})["ok"].get<bool>())
+        << "the bound is on the total shift";
+    EXPECT_TRUE((*shift)(nlohmann::json{{"cmd", "clock_shift"}, {"seconds", 31622400}})["ok"].get<bool>());
     EXPECT_TRUE((*shift)(nlohmann::json{{"cmd", "clock_shift"}, {"seconds", 7200}})["ok"].get<bool>());
     Run(1);
     EXPECT_FALSE(engine::Automation::CollectState()["timedPeriod"]["active"].get<bool>());

@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "UiFixture.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/TextRuns.h"
 
 using engine::Color;
 using engine::Vector2;
@@ -246,6 +248,90 @@ TEST_F(UiRender, TextDrawsPixelsAndIsBuiltOnce) {
     auto blue = [](const std::uint8_t* p) { return p[2] > 128 && p[0] < 60; };
     EXPECT_GT(Count(blue), 300);
     EXPECT_GT(Count(Lit), 300) << "the text stays on top of its outline";
+}
+
+// Names come in every script: what the display font lacks is drawn from a
+// fallback, and right-to-left words read from the right.
+TEST_F(UiRender, OtherScriptsAndEmojiAreDrawnAndArabicReadsFromTheRight) {
+    auto* c = MakeCanvas();
+    auto* go = CreateUIObject("Label", c->transform());
+    static_cast<RectTransform*>(go->transform())->SetSizeDelta({300, 80});
+    auto* text = go->AddComponent<Text>();
+    text->fontSize = 40;
+    text->alignment = TextAnchor::MiddleCenter;
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"Arabic", "\u0645\u0631\u062d\u0628\u0627"},
+        {"Hebrew", "\u05e9\u05dc\u05d5\u05dd"},
+        {"Cyrillic", "\u0416\u0443\u0436\u0430"},
+        {"Devanagari", "\u0928\u092e\u0938\u094d\u0924\u0947"},
+        {"emoji", "\U0001F600\U0001F4AA"},
+    };
+    for (const auto& k : cases) {
+        text->text = k.text;
+        Render();
+        EXPECT_GT(Count(Lit), 300) << k.name << " is drawn";
+        EXPECT_TRUE(Text::CanDraw(nullptr, k.text)) << k.name;
+    }
+    EXPECT_FALSE(Text::CanDraw(nullptr, "\u6f22")) << "no font here has this ideograph";
+
+    // An alef, a space, then joined meems, and the same the other way round:
+    // read from the right, the first text has the heavy meems on its left,
+    // the second on its right.
+    const Rect box = text->rectTransform()->ScreenRect();
+    const int third = static_cast<int>(box.width / 3);
+    auto sides = [&](const char* s) {
+        text->text = s;
+        Render();
+        return std::pair{Count(Lit, static_cast<int>(box.xMin()), 0, static_cast<int>(box.xMin()) + third, height),
+                         Count(Lit, static_cast<int>(box.xMax()) - third, 0, static_cast<int>(box.xMax()) + 1, height)};
+    };
+    const auto [alefFirstLeft, alefFirstRight] = sides("\u0627 \u0645\u0645\u0645\u0645\u0645");
+    const auto [alefLastLeft, alefLastRight] = sides("\u0645\u0645\u0645\u0645\u0645 \u0627");
+    EXPECT_GT(alefFirstLeft, alefLastLeft);
+    EXPECT_LT(alefFirstRight, alefLastRight);
+}
+
+TEST(TextRunsTest, MixedLinesAreOrderedAsTheyRead) {
+    engine::ui::Font* font = engine::ui::Font::Default();
+    ASSERT_NE(font, nullptr);
+    const std::string arabic = "\u0645\u0631\u062d\u0628\u0627";
+    // Arabic's letters in the order they stand on the screen, left to right.
+    const std::string shownArabic = "\u0627\u0628\u062d\u0631\u0645";
+    struct Case {
+        std::string text;
+        std::string visual;
+    } cases[] = {
+        {"Ana 2", "Ana 2"},
+        // A left-to-right line: the Arabic word and the number after it read right to left together.
+        {"Ana " + arabic + " 2", "Ana 2 " + shownArabic},
+        // A right-to-left line: the Latin name and the number keep their own order.
+        {arabic + " 2 Ana", "Ana 2 " + shownArabic},
+        {arabic + " 12", "12 " + shownArabic},
+    };
+    // The line as it reads on the screen, left to right, one character at a time.
+    auto reversed = [](const std::string& utf8) {
+        std::vector<std::string> cps;
+        for (size_t i = 0, n = 0; i < utf8.size(); i += n) {
+            engine::ui::DecodeUtf8(utf8, i, n);
+            cps.push_back(utf8.substr(i, n));
+        }
+        std::string out;
+        for (auto it = cps.rbegin(); it != cps.rend(); ++it) out += *it;
+        return out;
+    };
+    engine::ui::TextRuns runs;
+    for (const auto& k : cases) {
+        runs.Shape(*font, 24, k.text, 0, k.text.size());
+        std::string shown;
+        for (const auto& r : runs.runs()) {
+            const std::string piece = k.text.substr(r.start, r.length);
+            shown += r.rightToLeft ? reversed(piece) : piece;
+        }
+        EXPECT_EQ(shown, k.visual) << k.text;
+    }
 }
 
 TEST_F(UiRender, TextWrapsAlignsAndFitsBest) {

@@ -197,6 +197,35 @@ TEST_F(Field, TypingEditingAndEnding) {
     EXPECT_EQ(ends.size(), 2u);
 }
 
+// What no font can draw is left out as it is typed, and the field says which
+// after the kept characters have changed the text (so a listener that clears
+// a message on a change does not wipe the one about the refusal).
+TEST_F(Field, CharactersNoFontCanDrawAreLeftOutAndHeardOf) {
+    auto* c = MakeCanvas();
+    Image* box = AddImage(c->transform(), "Name", {}, {200, 40});
+    auto* field = box->gameObject()->AddComponent<InputField>();
+    field->contentType = InputField::ContentType::Name;
+    field->textComponent = CreateUIObject("Text", box->transform())->AddComponent<Text>();
+    std::vector<std::string> heard;
+    field->onValueChanged.Add([&](const std::string& s) { heard.push_back("changed " + s); });
+    field->onRefused.Add([&](const std::string& s) { heard.push_back("refused " + s); });
+    Frame();
+
+    std::string left;
+    EXPECT_EQ(field->Validate("", "Ana \u6f22 \u0645\U0001F600", &left), "Ana \u0645\U0001F600");
+    EXPECT_EQ(left, "\u6f22");
+
+    Tap(ScreenAt({}));
+    Input::QueueText("Li \u6f22\u5b57");
+    Frame();
+    EXPECT_EQ(field->text(), "Li ");
+    EXPECT_EQ(heard, (std::vector<std::string>{"changed Li ", "refused \u6f22\u5b57"}));
+    Input::QueueText("Bo");
+    Frame();
+    EXPECT_EQ(field->text(), "Li Bo");
+    EXPECT_EQ(heard.size(), 3u);
+}
+
 TEST_F(Field, ContentTypesFilterTypedText) {
     auto* go = CreateUIObject("F", MakeCanvas()->transform());
     auto* f = go->AddComponent<InputField>();
@@ -206,8 +235,15 @@ TEST_F(Field, ContentTypesFilterTypedText) {
         const char* expected;
     } cases[] = {
         {InputField::ContentType::Standard, "a b\x01" "c", "a bc"},
-        {InputField::ContentType::Name, " juan  de-la o'neil", "Juan De-la O'neil"},
-        {InputField::ContentType::Name, "MARIA3", "Maria"},
+        // Names keep what was typed: case, digits, inner spaces, any script, emoji.
+        {InputField::ContentType::Name, " juan  de-la o'neil", "juan de-la o'neil"},
+        {InputField::ContentType::Name, "MARIA3", "MARIA3"},
+        {InputField::ContentType::Name, "Ana 2", "Ana 2"},
+        {InputField::ContentType::Name, "Mary Jane", "Mary Jane"},
+        {InputField::ContentType::Name, "McGregor_!", "McGregor"},
+        {InputField::ContentType::Name, "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xf0\x9f\x98\x80",
+         "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xf0\x9f\x98\x80"},
+        {InputField::ContentType::Name, "-'Bo\xff\xc3", "Bo"},  // broken UTF-8 never enters
         {InputField::ContentType::IntegerNumber, "-12a-3", "-123"},
         {InputField::ContentType::Alphanumeric, "a-b_c 9", "abc9"},
     };

@@ -33,6 +33,11 @@ const cases = [
   ['migration score', mainRules, mainData, me, 'write', 'users_scores/u1/deprecated_score', score([1, 2, 3, 4, 5], [0, 0, 0, 0, 0]), true],
   ['migration without score', mainRules, mainData, me, 'write', 'users_scores/u1/deprecated_score', '', true],
   ['own records deleted', mainRules, mainData, me, 'write', 'users_scores/u1', null, true],
+  // The account move: recorded on the new account in one write; the guest's records are left to the guest.
+  ['move recorded with the score', mainRules, mainData, me, 'write', 'users_scores/u1',
+   {score: score([1, 0, 0, 0, 0], [0, 0, 0, 0, 0]), deprecated_id: 'u2', deprecated_score: score([5, 0, 0, 0, 0], [0, 0, 0, 0, 0])}, true],
+  ['move recorded before any score', mainRules, mainData, me, 'write', 'users_scores/u1', {deprecated_id: 'u2', deprecated_score: ''}, true],
+  ['the guest\'s score removed by the new account', mainRules, mainData, me, 'write', 'users_scores/u2', null, false],
   ['first board entry', boardRules, {}, me, 'write', 'users_scores', [entry('u1', 500)], true],
   ['full board written', boardRules, {users_scores: board}, me, 'write', 'users_scores', board.slice(1).concat([entry('u1', 600)]), true],
   ['board read', boardRules, {users_scores: board}, me, 'read', 'users_scores', null, true],
