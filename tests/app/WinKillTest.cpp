@@ -2,6 +2,8 @@
 // score both stored or neither. A bot plays the first round once through the
 // driver and its commands are recorded; each later run replays them on a
 // fresh data folder up to the winning chain, steps k frames, and is killed.
+// For an adult the score is kept in the device's offline record and in the
+// cloud record: either counts as stored.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -151,15 +153,41 @@ struct Recording {
     int framesToWin = 0;         // frames stepped after it until the progress was seen
 };
 
+// How a run starts: a child's match straight away, or an adult's, whose
+// score goes to the device's offline record and then to the cloud.
+enum class Player { Child, Adult };
+
+const char* StartScene(Player p) { return p == Player::Child ? "Gameplay" : nullptr; }
+
 // The first round, played by the bot on a fresh folder.
-void PlayFirstRound(const fs::path& dir, Recording& rec) {
-    Game game(dir, "Gameplay");
+void PlayFirstRound(const fs::path& dir, Player player, Recording& rec) {
+    Game game(dir, StartScene(player));
     ASSERT_TRUE(game.ok());
     auto send = [&](const json& c) {
         rec.commands.push_back(c);
         return game.Send(c);
     };
     auto step = [&](int frames) { send({{"cmd", "step"}, {"frames", frames}, {"frameTime", kFrame}}); };
+    if (player == Player::Adult) {
+        // The onboarding: age 30, a name, signed in on the title screen.
+        for (const json& c : {json{{"cmd", "step"}, {"seconds", 2}},
+                              json{{"cmd", "type_text"}, {"path", "LoginCanvas/Age/Card/Age"}, {"text", "30"}},
+                              json{{"cmd", "step"}, {"frames", 2}},
+                              json{{"cmd", "press"}, {"path", "LoginCanvas/Age/Card/Confirm"}},
+                              json{{"cmd", "step"}, {"frames", 2}},
+                              json{{"cmd", "type_text"}, {"path", "LoginCanvas/Credentials_Android/Card/Name"}, {"text", "Ana"}},
+                              json{{"cmd", "step"}, {"frames", 2}},
+                              json{{"cmd", "press"}, {"path", "LoginCanvas/Credentials_Android/Card/Confirm"}}})
+            ASSERT_EQ(send(c).value("ok", false), true) << c;
+        for (int i = 0; i < 40; ++i) {
+            send({{"cmd", "cloud_flush"}});
+            step(5);
+        }
+        const json s = game.State();
+        ASSERT_EQ(s["scene"], "TitleScreen");
+        ASSERT_NE(s["accounts"].value("userID", ""), "") << "not signed in";
+        ASSERT_EQ(send({{"cmd", "load"}, {"scene", "Gameplay"}}).value("ok", false), true);
+    }
     step(10);
     int framesSinceDrag = 0;
     std::string lastBoard;
@@ -204,28 +232,58 @@ void PlayFirstRound(const fs::path& dir, Recording& rec) {
 
 struct Stored {
     int progress = 0;
-    int score = 0;
+    int score = 0;  // the best of where the player's score may be kept
 };
 
-// Read back by a restarted game on the same folder.
-Stored ReadBack(const fs::path& dir) {
+// The first world's entry of either character in a score record's JSON.
+int RecordScore(const std::string& text) {
+    const json j = json::parse(text, nullptr, false);
+    int best = 0;
+    if (!j.is_object()) return 0;
+    for (const char* key : {"m_Score_Kesto", "m_Score_Lumbo"})
+        if (j.contains(key) && j[key].is_array() && !j[key].empty() && j[key][0].is_number())
+            best = std::max(best, j[key][0].get<int>());
+    return best;
+}
+
+// Read back by a restarted game on the same folder: the preferences before
+// any frame runs; for an adult then the cloud, once signed in again.
+Stored ReadBack(const fs::path& dir, Player player) {
     Game game(dir, nullptr);
     Stored out;
     if (!game.ok()) return out;
     out.progress = game.Send({{"cmd", "prefs_get"}, {"key", kProgressKey}})["value"].get<int>();
-    out.score = game.Send({{"cmd", "prefs_get"}, {"key", kScoreKey}})["value"].get<int>();
+    if (player == Player::Child) {
+        out.score = game.Send({{"cmd", "prefs_get"}, {"key", kScoreKey}})["value"].get<int>();
+    } else {
+        out.score = RecordScore(
+            game.Send({{"cmd", "prefs_get"}, {"key", "OfflineScores"}, {"type", "string"}})["value"].get<std::string>());
+        std::string uid;
+        for (int i = 0; i < 40; ++i) {
+            game.Send({{"cmd", "cloud_flush"}});
+            game.Send({{"cmd", "step"}, {"frames", 5}, {"frameTime", kFrame}});
+            uid = game.State()["accounts"].value("userID", "");
+        }
+        if (!uid.empty()) {
+            const json read = game.Send({{"cmd", "cloud_get"}, {"instance", "main"}, {"path", "users_scores/" + uid + "/score"}});
+            if (read["value"].is_string()) out.score = std::max(out.score, RecordScore(read["value"].get<std::string>()));
+        }
+    }
     game.Send({{"cmd", "quit"}});
     return out;
 }
 
-TEST(WinKill, AKillAtAnyFrameOfAWonRoundLeavesItsProgressAndScoreBothOrNeither) {
+class WinKill : public testing::TestWithParam<Player> {};
+
+TEST_P(WinKill, AKillAtAnyFrameOfAWonRoundLeavesItsProgressAndScoreBothOrNeither) {
+    const Player player = GetParam();
     const fs::path root = fs::temp_directory_path() / ("lucha-winkill-" + std::to_string(getpid()));
     fs::remove_all(root);
     Recording rec;
-    PlayFirstRound(root / "reference", rec);
+    PlayFirstRound(root / "reference", player, rec);
     if (HasFatalFailure()) return;
     ASSERT_GT(rec.framesToWin, 0);
-    const Stored reference = ReadBack(root / "reference");
+    const Stored reference = ReadBack(root / "reference", player);
     ASSERT_EQ(reference.progress, 1);
     ASSERT_GT(reference.score, 0);
 
@@ -236,7 +294,7 @@ TEST(WinKill, AKillAtAnyFrameOfAWonRoundLeavesItsProgressAndScoreBothOrNeither) 
         SCOPED_TRACE("killed " + std::to_string(k) + " frames after the winning chain");
         const fs::path dir = root / ("k" + std::to_string(k));
         {
-            Game game(dir, "Gameplay");
+            Game game(dir, StartScene(player));
             ASSERT_TRUE(game.ok());
             for (size_t c = 0; c < rec.winningDrag; ++c) game.Send(rec.commands[c]);
             ASSERT_EQ(Signature(game.State()["board"]), rec.boardBeforeWin) << "the replay left the recorded match";
@@ -246,7 +304,7 @@ TEST(WinKill, AKillAtAnyFrameOfAWonRoundLeavesItsProgressAndScoreBothOrNeither) 
             std::this_thread::sleep_for(std::chrono::microseconds(400 * (k % 3)));
             ASSERT_TRUE(game.Kill()) << "the game ended before the kill";
         }
-        const Stored got = ReadBack(dir);
+        const Stored got = ReadBack(dir, player);
         if (got.progress == 0 && got.score == 0) ++neither;
         else if (got.progress == 1 && got.score == reference.score) ++both;
         else ADD_FAILURE() << "progress " << got.progress << ", score " << got.score << " (the win's score is "
@@ -259,5 +317,10 @@ TEST(WinKill, AKillAtAnyFrameOfAWonRoundLeavesItsProgressAndScoreBothOrNeither) 
     std::printf("[ kills    ] %d frames: %d before the win's write, %d after\n", last + 1, neither, both);
     fs::remove_all(root);
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, WinKill, testing::Values(Player::Child, Player::Adult),
+                         [](const testing::TestParamInfo<Player>& p) {
+                             return p.param == Player::Child ? "Child" : "Adult";
+                         });
 
 }  // namespace
