@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/accounts_peers/PacedGame.h"
 #include "tests/support/FirebasePeers.h"
 
 namespace {
@@ -26,38 +27,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testsupport::PeerProcess;
 
-// Feeds the script line by line, pausing after every step so that real HTTP
-// answers arrive between the frames.
-std::vector<json> RunGame(const fs::path& dir, const std::vector<std::string>& lines) {
-    const fs::path out = dir / "answers.jsonl";
-    const std::string cmd = std::string("\"") + LUCHA_BINARY + "\" --headless --seed 5 --data-dir \"" + dir.string() +
-                            "\" --assets \"" + LUCHA_ASSET_DIR + "\" --script - > \"" + out.string() + "\" 2>/dev/null";
-    FILE* pipe = popen(cmd.c_str(), "w");
-    std::vector<json> answers;
-    if (!pipe) return answers;
-    for (const std::string& l : lines) {
-        std::fputs((l + "\n").c_str(), pipe);
-        std::fflush(pipe);
-        if (l.find("\"step\"") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    }
-    pclose(pipe);
-    std::ifstream in(out);
-    for (std::string l; std::getline(in, l);) answers.push_back(json::parse(l, nullptr, false));
-    return answers;
-}
-
-void Settle(std::vector<std::string>& lines) {
-    for (int i = 0; i < 100; ++i) lines.push_back(R"({"cmd":"step","seconds":0.1})");
-    lines.push_back(R"({"cmd":"cloud_flush"})");
-    lines.push_back(R"({"cmd":"state"})");
-}
-
-const json& LastAccounts(const std::vector<json>& answers) {
-    for (auto it = answers.rbegin(); it != answers.rend(); ++it)
-        if (it->contains("state")) return (*it)["state"]["accounts"];
-    static const json none;
-    return none;
-}
+using accounts_peers::LastAccounts;
+using accounts_peers::RunGame;
+using accounts_peers::Settle;
 
 // Every log line the runs' `log` commands returned.
 std::string LogText(const std::vector<json>& answers) {
@@ -87,19 +59,19 @@ TEST(RestMigration, AGuestMovesToASocialAccountKeepingTheGuestsRecords) {
                                         R"({"cmd":"type_text","path":"LoginCanvas/Credentials_Android/Card/Name","text":"Ana"})",
                                         R"({"cmd":"step","frames":2})",
                                         R"({"cmd":"press","path":"LoginCanvas/Credentials_Android/Card/Confirm"})"};
-    Settle(onboard);
+    Settle(onboard, true);
     const std::string guest = LastAccounts(RunGame(dir, onboard)).value("userID", "");
     ASSERT_FALSE(guest.empty());
 
     std::vector<std::string> move;
-    Settle(move);
+    Settle(move, true);
     for (const char* l : {R"({"cmd":"log"})", R"({"cmd":"press","path":"TitleCanvas/LogInButton"})",
                           R"({"cmd":"step","frames":2})", R"({"cmd":"press","path":"TitleCanvas/LogInPopup/Card/Facebook"})",
                           R"({"cmd":"step","frames":2})",
                           R"({"cmd":"type_text","path":"SocialAccount/Card/FirstName","text":"Beto"})",
                           R"({"cmd":"step","frames":2})", R"({"cmd":"press","path":"SocialAccount/Card/Confirm"})"})
         move.push_back(l);
-    Settle(move);
+    Settle(move, true);
     move.push_back(R"({"cmd":"log"})");
     move.push_back(R"({"cmd":"cloud_get","instance":"main","path":""})");
     const std::vector<json> r = RunGame(dir, move);
@@ -127,7 +99,7 @@ TEST(RestMigration, AGuestMovesToASocialAccountKeepingTheGuestsRecords) {
 
     // The next start is the social account's, with the move finished.
     std::vector<std::string> again;
-    Settle(again);
+    Settle(again, true);
     again.push_back(R"({"cmd":"prefs_get","key":"MigrationInProgress","type":"string"})");
     const std::vector<json> s = RunGame(dir, again);
     EXPECT_EQ(LastAccounts(s)["userID"], social);
