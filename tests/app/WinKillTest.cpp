@@ -24,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/DriverProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,63 +35,11 @@ constexpr double kFrame = 0.05;
 constexpr const char* kProgressKey = "Round_Progress_Campaign_00";
 constexpr const char* kScoreKey = "Puntuacion_0_0";
 
-class Game {
+// Killed, not quit, when it goes: a kill is what the test is about.
+class Game : public testsupport::DriverProcess {
 public:
-    Game(const fs::path& dir, const char* scene) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        m_Pid = fork();
-        if (m_Pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, 2);
-            close(in[1]);
-            close(out[0]);
-            const std::string data = dir.string();
-            if (scene)
-                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
-                      LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
-            else
-                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", "2", "--data-dir", data.c_str(), "--assets",
-                      LUCHA_ASSET_DIR, "--script", "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_In = fdopen(in[1], "w");
-        m_Out = fdopen(out[0], "r");
-    }
+    Game(const fs::path& dir, const char* scene) : DriverProcess(dir, scene, 2) {}
     ~Game() { Kill(); }
-    bool ok() const { return m_In && m_Out && m_Pid > 0; }
-
-    json Send(const json& command) {
-        const std::string line = command.dump() + "\n";
-        std::fputs(line.c_str(), m_In);
-        std::fflush(m_In);
-        std::string answer;
-        for (int c; (c = std::fgetc(m_Out)) != EOF && c != '\n';) answer.push_back(static_cast<char>(c));
-        return json::parse(answer, nullptr, false);
-    }
-    json State() { return Send({{"cmd", "state"}})["state"]; }
-
-    // SIGKILL; true when the game was still running when it landed.
-    bool Kill() {
-        if (m_Pid <= 0) return false;
-        ::kill(m_Pid, SIGKILL);
-        int status = 0;
-        waitpid(m_Pid, &status, 0);
-        m_Pid = -1;
-        if (m_In) std::fclose(m_In);
-        if (m_Out) std::fclose(m_Out);
-        m_In = m_Out = nullptr;
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-
-private:
-    pid_t m_Pid = -1;
-    FILE* m_In = nullptr;
-    FILE* m_Out = nullptr;
 };
 
 using Cell = std::pair<int, int>;
