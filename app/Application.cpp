@@ -34,6 +34,9 @@
 #include "services/backend/BackendServices.h"
 #include "game/flow/SceneNames.h"
 #include "game/scenes/SceneRegistry.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebBridge.h"
+#endif
 
 namespace app {
 namespace {
@@ -43,6 +46,9 @@ constexpr double kDemoSeconds = 300;
 constexpr double kScreenshotSeconds = 2;
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
@@ -152,7 +158,11 @@ int Application::Init() {
     pc.fullscreen = m_Options.fullscreen;
     pc.width = m_Options.width;
     pc.height = m_Options.height;
+#ifdef __EMSCRIPTEN__
+    m_Platform = m_Options.headless ? engine::CreateHeadlessPlatform() : engine::CreateWebPlatform();
+#else
     m_Platform = m_Options.headless ? engine::CreateHeadlessPlatform() : engine::CreateSdlPlatform();
+#endif
     if (!m_Platform->Init(pc)) {
         // No silent headless fallback: the demo would play on the player's own saves.
         if (!m_Options.headless)
@@ -268,6 +278,22 @@ std::optional<engine::Vector2> Application::WorldToScreen(engine::Vector2 world)
 }
 
 int Application::RunInteractive() {
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop (one frame per animation frame) and the page
+    // speaks the driver's protocol through window.lucha.send.
+    static HeadlessDriver* driver = new HeadlessDriver(*this);
+    engine::WebBridge::SetDriver([](const std::string& line) { return driver->Handle(line).dump(); });
+    engine::WebBridge::RunMainLoop([this] {
+        if (m_Runtime->QuitRequested() || !m_Platform->PumpEvents()) return false;
+        float dt = m_Platform->NextFrameDelta();
+        if (m_Paused) return true;
+        engine::Input::BeginFrame();
+        m_Runtime->Frame(dt);
+        m_Platform->RenderFrame();
+        engine::WebBridge::FrameDrawn(engine::SceneManager::GetActiveScene().name);
+        return true;
+    });
+#endif
     while (!m_Runtime->QuitRequested()) {
         if (!m_Platform->PumpEvents()) break;
         float dt = m_Platform->NextFrameDelta();

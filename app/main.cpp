@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         std::cout << "Lucha Link " LUCHA_VERSION "\n";
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's loop outlives main(), and main's stack with it.
+    return (new app::Application(std::move(parsed.options)))->Run();
+#else
     int code = 0;
     {
         app::Application application(std::move(parsed.options));
@@ -36,4 +40,5 @@ int main(int argc, char** argv) {
         std::_Exit(code);
     }
     return code;
+#endif
 }

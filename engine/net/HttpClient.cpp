@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/net/CurlLibrary.h"
+#include "engine/net/FetchTransport.h"
 
 namespace engine {
 namespace {
@@ -191,6 +192,9 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
         response.error = "cancelled";
         return response;
     }
+#ifdef __EMSCRIPTEN__
+    return FetchTransport::Perform(request);
+#endif
     const CurlLibrary* lib = CurlLibrary::Get(response.error);
     if (!lib) return response;
     CURL* curl = lib->easy_init();

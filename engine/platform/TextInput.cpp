@@ -1,3 +1,5 @@
+// The browser build has its own (WebTextInput.cpp).
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
 
 #include "engine/platform/Platform.h"
@@ -20,3 +22,4 @@ void TextInput::Stop() {
 bool TextInput::IsActive() { return g_Active; }
 
 }  // namespace engine
+#endif

@@ -11,13 +11,14 @@ void TaskGroup::Run(std::function<void()> fn, std::string what) {
         std::lock_guard lock(m_State->mutex);
         ++m_State->pending;
     }
-    auto task = [state = m_State, fn = std::move(fn), what = std::move(what)]() mutable {
+    std::function<void()> task = [state = m_State, fn = std::move(fn), what = std::move(what)]() mutable {
         if (!state->cancelled) RunLogged(fn, what);
         fn = nullptr;  // what it captured goes before the count says the task is over
         std::lock_guard lock(state->mutex);
         if (--state->pending == 0) state->done.notify_all();
     };
-    if (!m_Pool.Submit(task)) task();
+    // A pool shutting down refuses it: run it here, so the count still ends.
+    if (!m_Pool.TrySubmit(task)) task();
 }
 
 bool TaskGroup::Wait(std::chrono::milliseconds timeout) const {

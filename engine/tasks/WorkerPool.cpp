@@ -45,16 +45,17 @@ bool WorkerPool::ShutdownAll(std::chrono::milliseconds bound) {
     return true;
 }
 
-bool WorkerPool::Submit(std::function<void()> task) {
+bool WorkerPool::TrySubmit(std::function<void()>& task) {
     if (!task) return false;
-    {
-        std::lock_guard lock(m_Mutex);
-        if (!m_Stopping) {
-            m_Queue.push_back(std::move(task));
-            m_Wake.notify_one();
-            return true;
-        }
-    }
+    std::lock_guard lock(m_Mutex);
+    if (m_Stopping) return false;
+    m_Queue.push_back(std::move(task));
+    m_Wake.notify_one();
+    return true;
+}
+
+bool WorkerPool::Submit(std::function<void()> task) {
+    if (TrySubmit(task)) return true;
     Log::Warning("WorkerPool: task submitted after shutdown was not run");
     return false;
 }

@@ -33,6 +33,9 @@ public:
 
     // False (and a logged warning) once the pool is shutting down.
     bool Submit(std::function<void()> task);
+    // As Submit, silent, for a caller that runs a refused task itself; the
+    // task is left in `task` when refused.
+    bool TrySubmit(std::function<void()>& task);
 
     // Stops taking tasks, runs what is queued (or drops it when asked), joins.
     // Calling it again does nothing.

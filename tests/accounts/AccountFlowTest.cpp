@@ -140,41 +140,46 @@ TEST_F(AccountsTest, OfflineScoresAreMergedIntoTheCloudRecordEntryByEntry) {
     EXPECT_EQ(Cloud("users_scores/anon-1/score"), R"({"m_Score_Kesto":[500,90,65,0,0],"m_Score_Lumbo":[0,0,0,0,7]})");
 }
 
-TEST_F(AccountsTest, OfflineScoresStayOnTheDeviceUntilTheCloudHoldsThem) {
+enum class MergeFault { MergeFails, MergeRefused, FightDuringTheMerge };
+
+// Each fault on a runtime of its own: the account controllers outlive a
+// scene, so a second start in one runtime would meet the first's services.
+class OfflineScoreFaultTest : public AccountsTest, public ::testing::WithParamInterface<MergeFault> {};
+
+TEST_P(OfflineScoreFaultTest, OfflineScoresStayOnTheDeviceUntilTheCloudHoldsThem) {
+    using Fault = MergeFault;
     const std::string kOffline = R"({"m_Score_Kesto":[0,90,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})";
-    enum class Fault { MergeFails, MergeRefused, FightDuringTheMerge };
-    for (const Fault fault : {Fault::MergeFails, Fault::MergeRefused, Fault::FightDuringTheMerge}) {
-        SCOPED_TRACE(static_cast<int>(fault));
-        AccountServices::Shutdown();
-        engine::PlayerPrefs::DeleteAll();
-        engine::PlayerPrefs::SetInt("LogInType", 2);
-        SaveHelper::SetInt(SaveHelper::SaveKeys::IS_ADULT, 1);
-        engine::PlayerPrefs::SetString(Zanel::Auth::OfflineScores::kKey, kOffline);
-        Start([&] {
-            SetCloud("users_data/anon-1", {{"user_id", "anon-1"}, {"username", "Ana"}, {"picture", ""}});
-            SetCloud("users_scores/anon-1/score", kZero);
-            db->failTransactionsOn = "anon-1/score";  // not the leaderboard's
-            if (fault == Fault::FightDuringTheMerge) db->holdTransactions = true;
-            else db->failTransactions = 1;
-            db->transactionError = fault == Fault::MergeRefused ? "HTTP 401: Permission denied" : "HTTP 503";
-        });
-        if (fault != Fault::FightDuringTheMerge) {
-            ASSERT_TRUE(RunUntil([this] { return system()->IsReady() && !system()->IsMergingOfflineScores(); }));
-            EXPECT_EQ(Zanel::Auth::OfflineScores::Get()->Serialize(), kOffline);
-            EXPECT_EQ(Cloud("users_scores/anon-1/score"), kZero);
-            continue;
-        }
-        ASSERT_TRUE(RunUntil([this] { return system()->IsReady() && db->Held() > 0; }));
-        FightScoreStore::SetScore(1, 3, 40);  // while the merge is on its way; its own cloud write then fails
-        db->failTransactions = 1;
-        db->Release();
-        ASSERT_TRUE(RunUntil([this] { return Cloud("users_scores/anon-1/score") != kZero && !system()->IsMergingOfflineScores(); }));
-        Frames(3);
-        EXPECT_EQ(Cloud("users_scores/anon-1/score"), R"({"m_Score_Kesto":[0,90,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
-        EXPECT_EQ(Zanel::Auth::OfflineScores::GetScore(1, 3), 40);  // not in the cloud: still on the device
-        EXPECT_EQ(FightScoreStore::GetScore(1, 3), 40);
+    const Fault fault = GetParam();
+    engine::PlayerPrefs::SetInt("LogInType", 2);
+    SaveHelper::SetInt(SaveHelper::SaveKeys::IS_ADULT, 1);
+    engine::PlayerPrefs::SetString(Zanel::Auth::OfflineScores::kKey, kOffline);
+    Start([&] {
+        SetCloud("users_data/anon-1", {{"user_id", "anon-1"}, {"username", "Ana"}, {"picture", ""}});
+        SetCloud("users_scores/anon-1/score", kZero);
+        db->failTransactionsOn = "anon-1/score";  // not the leaderboard's
+        if (fault == Fault::FightDuringTheMerge) db->holdTransactions = true;
+        else db->failTransactions = 1;
+        db->transactionError = fault == Fault::MergeRefused ? "HTTP 401: Permission denied" : "HTTP 503";
+    });
+    if (fault != Fault::FightDuringTheMerge) {
+        ASSERT_TRUE(RunUntil([this] { return system()->IsReady() && !system()->IsMergingOfflineScores(); }));
+        EXPECT_EQ(Zanel::Auth::OfflineScores::Get()->Serialize(), kOffline);
+        EXPECT_EQ(Cloud("users_scores/anon-1/score"), kZero);
+        return;
     }
+    ASSERT_TRUE(RunUntil([this] { return system()->IsReady() && db->Held() > 0; }));
+    FightScoreStore::SetScore(1, 3, 40);  // while the merge is on its way; its own cloud write then fails
+    db->failTransactions = 1;
+    db->Release();
+    ASSERT_TRUE(RunUntil([this] { return Cloud("users_scores/anon-1/score") != kZero && !system()->IsMergingOfflineScores(); }));
+    Frames(3);
+    EXPECT_EQ(Cloud("users_scores/anon-1/score"), R"({"m_Score_Kesto":[0,90,0,0,0],"m_Score_Lumbo":[0,0,0,0,0]})");
+    EXPECT_EQ(Zanel::Auth::OfflineScores::GetScore(1, 3), 40);  // not in the cloud: still on the device
+    EXPECT_EQ(FightScoreStore::GetScore(1, 3), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, OfflineScoreFaultTest,
+                         ::testing::Values(MergeFault::MergeFails, MergeFault::MergeRefused, MergeFault::FightDuringTheMerge));
 
 TEST_F(AccountsTest, AWonFightsScoreIsOnTheDeviceWithTheRoundBeforeTheCloudHearsOfIt) {
     const auto dir = testsupport::FreshTempDir("write-ahead");

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/accounts_peers/PacedGame.h"
 #include "tests/support/FirebasePeers.h"
 
 namespace {
@@ -19,38 +20,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testsupport::PeerProcess;
 
-// Feeds the script to the game line by line, pausing after every step so
-// that real HTTP answers arrive between the frames, as they would in play.
-std::vector<json> RunGame(const fs::path& dir, const std::vector<std::string>& lines) {
-    const fs::path out = dir / "answers.jsonl";
-    const std::string cmd = std::string("\"") + LUCHA_BINARY + "\" --headless --seed 5 --data-dir \"" + dir.string() +
-                            "\" --assets \"" + LUCHA_ASSET_DIR + "\" --script - > \"" + out.string() + "\" 2>/dev/null";
-    FILE* pipe = popen(cmd.c_str(), "w");
-    std::vector<json> answers;
-    if (!pipe) return answers;
-    for (const std::string& l : lines) {
-        std::fputs((l + "\n").c_str(), pipe);
-        std::fflush(pipe);
-        if (l.find("\"step\"") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    }
-    pclose(pipe);
-    std::ifstream in(out);
-    for (std::string l; std::getline(in, l);) answers.push_back(json::parse(l, nullptr, false));
-    return answers;
-}
-
-// Ten seconds of play (six of real time) in small slices, then the state.
-void Settle(std::vector<std::string>& lines) {
-    for (int i = 0; i < 100; ++i) lines.push_back(R"({"cmd":"step","seconds":0.1})");
-    lines.push_back(R"({"cmd":"state"})");
-}
-
-const json& LastAccounts(const std::vector<json>& answers) {
-    for (auto it = answers.rbegin(); it != answers.rend(); ++it)
-        if (it->contains("state")) return (*it)["state"]["accounts"];
-    static const json none;
-    return none;
-}
+using accounts_peers::LastAccounts;
+using accounts_peers::RunGame;
+using accounts_peers::Settle;
 
 // The onboarding's anonymous path with the rest clients against the hosted
 // service's auth emulator and firebase-server, both started here.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/tasks/TaskGroup.h"
 #include "services/backend/TreeDatabaseInstance.h"
 
@@ -80,6 +81,20 @@ TEST(TaskGroup, CountsItsTasksWaitsWithABoundAndSkipsWhatWasCancelled) {
     hold.set_value();
     EXPECT_TRUE(tasks.Wait(std::chrono::seconds(5)));
     EXPECT_EQ(ran, 2);
+}
+
+TEST(TaskGroup, APoolThatIsShuttingDownLeavesTheTaskToTheCallerWithoutClaimingItWasDropped) {
+    engine::WorkerPool pool(1);
+    pool.Shutdown();
+    engine::TaskGroup tasks(pool);
+    engine::LogCapture cap;
+    int ran = 0;
+    tasks.Run([&] { ++ran; }, "late");
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(tasks.Pending(), 0u);
+    EXPECT_FALSE(cap.Contains("was not run"));
+    EXPECT_FALSE(pool.Submit([] {}));  // a plain submission really is dropped, and says so
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Warning, "was not run"));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/DriverProcess.h"
+
 #include "game/flow/HudManager.h"
 
 namespace {
@@ -27,66 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The game process with its driver on a pair of pipes.
-class Driver {
+// The game process with the moves the bots make through its driver.
+class Driver : public testsupport::DriverProcess {
 public:
-    explicit Driver(const fs::path& dataDir, const char* scene = "Gameplay", int seed = 2) {
-        const std::string seedText = std::to_string(seed);
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        m_Pid = fork();
-        if (m_Pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, 2);
-            close(in[1]);
-            close(out[0]);
-            const std::string data = dataDir.string();
-            // Without a scene the game starts where a player's does: the start-up flow.
-            if (scene)
-                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", seedText.c_str(), "--data-dir", data.c_str(),
-                      "--assets", LUCHA_ASSET_DIR, "--scene", scene, "--script", "-", static_cast<char*>(nullptr));
-            else
-                execl(LUCHA_BINARY, LUCHA_BINARY, "--headless", "--seed", seedText.c_str(), "--data-dir", data.c_str(),
-                      "--assets", LUCHA_ASSET_DIR, "--script", "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_In = fdopen(in[1], "w");
-        m_Out = fdopen(out[0], "r");
-    }
-    ~Driver() { Close(); }
-    // Quits the game; its exit status (0 when it ended cleanly, sanitizers included).
-    int Close() {
-        if (m_In && m_Out) Send({{"cmd", "quit"}});  // its answer read before the pipe closes
-        if (m_In) {
-            std::fclose(m_In);
-            m_In = nullptr;
-        }
-        if (m_Out) {
-            std::fclose(m_Out);
-            m_Out = nullptr;
-        }
-        int status = -1;
-        if (m_Pid > 0 && waitpid(m_Pid, &status, 0) == m_Pid) {
-            m_Pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        return -1;
-    }
-    bool ok() const { return m_In && m_Out && m_Pid > 0; }
-
-    json Send(const json& command) {
-        const std::string line = command.dump() + "\n";
-        std::fputs(line.c_str(), m_In);
-        std::fflush(m_In);
-        std::string answer;
-        for (int c; (c = std::fgetc(m_Out)) != EOF && c != '\n';) answer.push_back(static_cast<char>(c));
-        return json::parse(answer, nullptr, false);
-    }
-    json State() { return Send({{"cmd", "state"}})["state"]; }
+    using DriverProcess::DriverProcess;
     void Step(double seconds) {
         Send({{"cmd", "step"}, {"seconds", seconds}, {"frameTime", 0.05}});
         m_Time += seconds;
@@ -111,9 +57,6 @@ public:
     }
 
 private:
-    pid_t m_Pid = -1;
-    FILE* m_In = nullptr;
-    FILE* m_Out = nullptr;
     double m_Time = 0;
 };
 

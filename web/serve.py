@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Serves the built site on 127.0.0.1 with the headers the threaded build
+needs: cross-origin isolation (COOP/COEP) for SharedArrayBuffer.
+
+  web/serve.py ROOT PORT
+
+/peer/N/... is passed on to http://127.0.0.1:N/...: the loopback test peers
+(firebase-server sends no CORS headers, so the page could not call it on
+its own port) reached under the page's origin.
+"""
+import functools
+import http.client
+import http.server
+import sys
+
+HOP_BY_HOP = {'connection', 'keep-alive', 'transfer-encoding', 'upgrade', 'proxy-connection', 'te', 'trailer', 'host',
+              'origin', 'referer', 'content-length', 'date', 'server'}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        '.wasm': 'application/wasm',
+        '.js': 'text/javascript',
+        '.webmanifest': 'application/manifest+json',
+        '.data': 'application/octet-stream',
+        '.json': 'application/json',
+    }
+
+    def proxied(self):
+        parts = self.path.split('/', 3)  # '', 'peer', N, rest
+        if len(parts) < 3 or parts[1] != 'peer' or not parts[2].isdigit():
+            return False
+        port = int(parts[2])
+        if not 0 < port < 65536:
+            return False
+        body = self.rfile.read(int(self.headers.get('Content-Length') or 0))
+        headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_BY_HOP}
+        try:
+            peer = http.client.HTTPConnection('127.0.0.1', port, timeout=30)
+            peer.request(self.command, '/' + (parts[3] if len(parts) > 3 else ''), body=body or None, headers=headers)
+            answer = peer.getresponse()
+            data = answer.read()
+        except OSError as e:
+            self.send_error(502, 'peer on port %d: %s' % (port, e))
+            return True
+        self.send_response(answer.status, answer.reason)
+        for k, v in answer.getheaders():
+            if k.lower() not in HOP_BY_HOP:
+                self.send_header(k, v)
+        self.send_header('Content-Length', str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+        return True
+
+    def do_GET(self):
+        if not self.proxied():
+            super().do_GET()
+
+    def do_HEAD(self):
+        if not self.proxied():
+            super().do_HEAD()
+
+    def do_PUT(self):
+        self.proxied() or self.send_error(405)
+
+    def do_POST(self):
+        self.proxied() or self.send_error(405)
+
+    def do_PATCH(self):
+        self.proxied() or self.send_error(405)
+
+    def do_DELETE(self):
+        self.proxied() or self.send_error(405)
+
+    def end_headers(self):
+        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        self.send_header('Cross-Origin-Resource-Policy', 'same-origin')
+        # A rebuilt site is picked up at the next load.
+        self.send_header('Cache-Control', 'no-cache')
+        super().end_headers()
+
+    def log_message(self, fmt, *args):
+        pass
+
+
+def main():
+    root, port = sys.argv[1], int(sys.argv[2])
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', port), functools.partial(Handler, directory=root))
+    print(f'Serving {root} at http://127.0.0.1:{server.server_address[1]}/', flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == '__main__':
+    main()
