@@ -19,19 +19,26 @@ std::filesystem::path BenchDir(const char* name) {
     return dir;
 }
 
+// Fills a main instance with `players` profiles, in one write.
+void FillPlayers(services::backend::DatabaseInstance& db, int players) {
+    nlohmann::json all = nlohmann::json::object();
+    // Numbers named first: GCC 12 at -O3 reports a false -Wrestrict on
+    // "literal" + std::to_string(...).
+    for (int i = 0; i < players; ++i) {
+        const std::string num = std::to_string(i);
+        all["u" + num] = {{"user_id", "u" + num}, {"username", "Player"}, {"picture", ""}};
+    }
+    db.Set("users_data", std::move(all));
+}
+
 // A profile write into a main instance already holding `range(0)` players:
-// the local store saves the instance's whole tree durably on every write.
+// durable before it returns, and it rewrites only that profile's record.
 void BM_LocalDatabaseProfileWrite(benchmark::State& state) {
     const auto dir = BenchDir("lucha-cloud-bench");
     {
         services::backend::LocalDatabaseService service(dir);
         auto db = service.Instance("http://127.0.0.1:9000/main");
-        // Numbers named first: GCC 12 at -O3 reports a false -Wrestrict on
-        // "literal" + std::to_string(...).
-        for (int i = 0; i < state.range(0); ++i) {
-            const std::string num = std::to_string(i);
-            db->Set("users_data/u" + num, {{"user_id", "u" + num}, {"username", "Player"}, {"picture", ""}});
-        }
+        FillPlayers(*db, static_cast<int>(state.range(0)));
         int n = 0;
         for (auto _ : state) {
             const std::string num = std::to_string(++n);
@@ -40,13 +47,7 @@ void BM_LocalDatabaseProfileWrite(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LocalDatabaseProfileWrite)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-// Fills a main instance with `players` profiles.
-void FillPlayers(services::backend::DatabaseInstance& db, int players) {
-    for (int i = 0; i < players; ++i)
-        db.Set("users_data/u" + std::to_string(i), {{"user_id", "u" + std::to_string(i)}, {"username", "Player"}, {"picture", ""}});
-}
+BENCHMARK(BM_LocalDatabaseProfileWrite)->Arg(10)->Arg(1000)->Arg(9500)->Unit(benchmark::kMillisecond);
 
 // Waits for one read's answer.
 nlohmann::json ReadNow(services::backend::DatabaseInstance& db, const std::string& path) {
@@ -78,6 +79,23 @@ void BM_LocalDatabaseProfileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalDatabaseProfileRead)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Signing in: opening the data folder's store and reading one's profile from
+// a main instance holding `range(0)` players.
+void BM_LocalDatabaseSignIn(benchmark::State& state) {
+    const auto dir = BenchDir("lucha-cloud-signin-bench");
+    {
+        services::backend::LocalDatabaseService service(dir);
+        FillPlayers(*service.Instance("http://127.0.0.1:9000/main"), static_cast<int>(state.range(0)));
+    }
+    for (auto _ : state) {
+        services::backend::LocalDatabaseService service(dir);
+        auto db = service.Instance("http://127.0.0.1:9000/main");
+        benchmark::DoNotOptimize(ReadNow(*db, "users_data/u0"));
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LocalDatabaseSignIn)->Arg(1000)->Arg(9500)->Unit(benchmark::kMillisecond);
+
 // Two clients of one data folder (as two processes) writing in turn, each
 // write followed by the other's read of it.
 void BM_LocalDatabaseTwoClientsInTurn(benchmark::State& state) {
@@ -98,7 +116,7 @@ void BM_LocalDatabaseTwoClientsInTurn(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LocalDatabaseTwoClientsInTurn)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalDatabaseTwoClientsInTurn)->Arg(10)->Arg(1000)->Arg(9500)->Unit(benchmark::kMillisecond);
 
 // One leaderboard submission's transaction on a five-entry board.
 void BM_LocalDatabaseBoardTransaction(benchmark::State& state) {

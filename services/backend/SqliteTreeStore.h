@@ -10,8 +10,13 @@
 
 namespace services::backend {
 
-// One instance's tree as a row of cloud.db's `trees` table (its JSON text)
-// and one of `tree_versions` (a number every commit raises). Writers serialise on SQLite's
+// One instance's tree as rows of cloud.db's `records` table, one per record
+// (each child of a top-level object, or a top-level value that is not an
+// object), each with the version of the commit that last wrote it; a removed
+// record stays as a row without a value so that readers learn of it.
+// `tree_versions` holds each instance's latest version. A commit rewrites only
+// the records under the paths it changed, and a reader that knows an older
+// version reads only the rows written since. Writers serialise on SQLite's
 // write lock (BEGIN IMMEDIATE, waiting up to the busy timeout), so processes
 // sharing the data folder see each other's commits and lose none.
 class SqliteTreeStore : public TreeStore {
@@ -21,7 +26,9 @@ public:
     struct File {
         std::mutex mutex;
         engine::SqlDatabase db;
-        // Opens (or creates) the file and brings its table to this layout.
+        // Opens (or creates) the file and brings it to this layout: a file
+        // holding whole trees (one JSON text per instance) is split into
+        // records in one transaction.
         bool Open(const std::filesystem::path& path, std::chrono::milliseconds busyTimeout, std::string& error);
     };
 
@@ -32,7 +39,7 @@ public:
 
 private:
     class SqliteTransaction;
-    static bool ReadRow(engine::SqlDatabase& db, const std::string& url, std::int64_t known, Snapshot& out, std::string& error);
+    static bool ReadRecords(engine::SqlDatabase& db, const std::string& url, std::int64_t known, Snapshot& out, std::string& error);
 
     const std::shared_ptr<File> m_File;
     const std::string m_Url;

@@ -26,7 +26,7 @@ TreeDatabaseInstance::TreeDatabaseInstance(std::string url, std::shared_ptr<Tree
 // Its tasks hold it, so none is left when this runs: only what the store refused remains.
 TreeDatabaseInstance::~TreeDatabaseInstance() {
     std::lock_guard lock(m_Mutex);
-    if (!m_Unsaved.empty()) WriteLocked("", {});
+    if (!m_Unsaved.empty()) WriteLocked("", {}, {});
 }
 
 void TreeDatabaseInstance::Deliver(std::function<void()> fn) {
@@ -38,11 +38,25 @@ void TreeDatabaseInstance::Apply(const Change& change) {
     if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
 }
 
-void TreeDatabaseInstance::Adopt(nlohmann::json tree, std::int64_t version) {
-    m_Tree = JsonTree::Normalized(std::move(tree));
-    if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
-    for (const Change& change : m_Unsaved) Apply(change);
-    m_Version = version;
+// Writes not yet stored go on top again; they only set, merge and remove,
+// so applying them twice is the same as once.
+void TreeDatabaseInstance::Adopt(TreeStore::Snapshot stored) {
+    if (stored.tree) {
+        m_Tree = JsonTree::Normalized(std::move(*stored.tree));
+        if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
+    } else if (!stored.changes.empty()) {
+        for (auto& [path, value] : stored.changes) JsonTree::Set(m_Tree, path, std::move(value));
+        if (m_Tree.is_null()) m_Tree = nlohmann::json::object();
+    } else if (stored.version == m_Version) {
+        return;
+    }
+    for (const Pending& pending : m_Unsaved) Apply(pending.change);
+    m_Version = stored.version;
+}
+
+std::vector<std::string> TreeDatabaseInstance::UnsavedPaths(std::vector<std::string> more) const {
+    for (const Pending& pending : m_Unsaved) more.insert(more.end(), pending.paths.begin(), pending.paths.end());
+    return more;
 }
 
 void TreeDatabaseInstance::RefreshLocked() {
@@ -53,7 +67,7 @@ void TreeDatabaseInstance::RefreshLocked() {
         engine::Log::Error("Database store unreadable; answering from this process's copy (" + m_Url + "): " + error);
         return;
     }
-    if (stored.tree) Adopt(std::move(*stored.tree), stored.version);
+    Adopt(std::move(stored));
 }
 
 void TreeDatabaseInstance::NoteSeenLocked(const std::string& changedPath) {
@@ -86,12 +100,12 @@ void TreeDatabaseInstance::Get(const std::string& path, ReadCallback done) {
     if (done) Deliver([done = std::move(done), read = std::move(read)] { done(read); });
 }
 
-void TreeDatabaseInstance::Write(const std::string& path, Change change) {
+void TreeDatabaseInstance::Write(const std::string& path, std::vector<std::string> changed, Change change) {
     std::lock_guard lock(m_Mutex);
-    WriteLocked(path, std::move(change));
+    WriteLocked(path, std::move(changed), std::move(change));
 }
 
-void TreeDatabaseInstance::WriteLocked(const std::string& path, Change change) {
+void TreeDatabaseInstance::WriteLocked(const std::string& path, std::vector<std::string> changed, Change change) {
     if (!m_Store) {
         Apply(change);
         NoteSeenLocked(path);
@@ -105,11 +119,11 @@ void TreeDatabaseInstance::WriteLocked(const std::string& path, Change change) {
     if (auto tx = m_Store->Begin(error)) {
         TreeStore::Snapshot stored;
         if (tx->Read(m_Version, stored, error)) {
-            if (stored.tree) Adopt(std::move(*stored.tree), stored.version);
+            Adopt(std::move(stored));
             if (change) Apply(change);
             applied = true;
             std::int64_t version = 0;
-            if (tx->Commit(m_Tree, version, error)) {
+            if (tx->Commit(m_Tree, UnsavedPaths(changed), version, error)) {
                 m_Version = version;
                 saved = true;
             }
@@ -117,24 +131,27 @@ void TreeDatabaseInstance::WriteLocked(const std::string& path, Change change) {
     }
     if (change && !applied) Apply(change);
     if (saved) m_Unsaved.clear();
-    else if (change) m_Unsaved.push_back(std::move(change));
+    else if (change) m_Unsaved.push_back({std::move(changed), std::move(change)});
     if (change) NoteSeenLocked(path);
     NoteSaved(saved, error);
 }
 
 void TreeDatabaseInstance::Set(const std::string& path, nlohmann::json value) {
     if (!CheckDatabasePath(path, "write", m_Url)) return;
-    Write(path, [path, value = std::move(value)](nlohmann::json& tree) { JsonTree::Set(tree, path, value); });
+    Write(path, {path}, [path, value = std::move(value)](nlohmann::json& tree) { JsonTree::Set(tree, path, value); });
 }
 
 void TreeDatabaseInstance::Update(const std::string& path, nlohmann::json children) {
     if (!CheckDatabaseUpdate(path, children, m_Url)) return;
-    Write(path, [path, children = std::move(children)](nlohmann::json& tree) { JsonTree::Update(tree, path, children); });
+    std::vector<std::string> changed;
+    if (children.is_object())
+        for (const auto& [key, child] : children.items()) changed.push_back(JsonTree::Join(path, key));
+    Write(path, std::move(changed), [path, children = std::move(children)](nlohmann::json& tree) { JsonTree::Update(tree, path, children); });
 }
 
 void TreeDatabaseInstance::Remove(const std::string& path) {
     if (!CheckDatabasePath(path, "remove", m_Url)) return;
-    Write(path, [path](nlohmann::json& tree) { JsonTree::Remove(tree, path); });
+    Write(path, {path}, [path](nlohmann::json& tree) { JsonTree::Remove(tree, path); });
 }
 
 void TreeDatabaseInstance::RunTransaction(const std::string& path, TransactionHandler handler, TransactionCallback done) {
@@ -174,7 +191,7 @@ void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHa
                 outcome.error = "store unavailable: " + error;
                 break;
             }
-            if (fresh.tree) Adopt(std::move(*fresh.tree), fresh.version);
+            Adopt(std::move(fresh));
         }
         const nlohmann::json stored = JsonTree::Get(m_Tree, path);
         m_LastSeen[path] = stored;
@@ -190,7 +207,7 @@ void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHa
         Apply([&](nlohmann::json& t) { JsonTree::Set(t, path, std::move(*result)); });
         if (tx) {
             std::int64_t version = 0;
-            if (!tx->Commit(m_Tree, version, error)) {
+            if (!tx->Commit(m_Tree, UnsavedPaths({path}), version, error)) {
                 Apply([&](nlohmann::json& t) { JsonTree::Set(t, path, stored); });  // as the store still has it
                 outcome.error = "store write failed: " + error;
                 break;
@@ -214,7 +231,7 @@ void TreeDatabaseInstance::Transact(const std::string& path, const TransactionHa
 bool TreeDatabaseInstance::Flush(std::chrono::milliseconds timeout) {
     const bool delivered = m_Tasks.Wait(timeout);
     std::lock_guard lock(m_Mutex);
-    if (!m_Unsaved.empty()) WriteLocked("", {});
+    if (!m_Unsaved.empty()) WriteLocked("", {}, {});
     return delivered && m_Unsaved.empty();
 }
 

@@ -45,13 +45,21 @@ public:
 
 private:
     using Change = std::function<void(nlohmann::json& tree)>;
+    // A write not yet stored, and the paths it changes.
+    struct Pending {
+        std::vector<std::string> paths;
+        Change change;
+    };
 
-    void Write(const std::string& path, Change change);
+    // `changed`: the paths the change writes (for the store), `path` the one to note as seen.
+    void Write(const std::string& path, std::vector<std::string> changed, Change change);
     // An empty change only stores what the store refused before.
-    void WriteLocked(const std::string& path, Change change);
+    void WriteLocked(const std::string& path, std::vector<std::string> changed, Change change);
     // Brings the copy up to the stored tree (plus writes not yet stored).
     void RefreshLocked();
-    void Adopt(nlohmann::json tree, std::int64_t version);
+    void Adopt(TreeStore::Snapshot stored);
+    // The paths to store with a commit: the refused writes' and `more`.
+    std::vector<std::string> UnsavedPaths(std::vector<std::string> more) const;
     void Apply(const Change& change);
     void NoteSeenLocked(const std::string& changedPath);
     void NoteSaved(bool saved, const std::string& error);
@@ -66,7 +74,7 @@ private:
     std::map<std::string, nlohmann::json> m_LastSeen;
     // Writes the store refused, in order: kept on top of every reload and
     // stored with the next write that gets through.
-    std::vector<Change> m_Unsaved;
+    std::vector<Pending> m_Unsaved;
     bool m_UnsavedLogged = false;
 
     engine::TaskGroup m_Tasks;
