@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/DriverProcess.h"
+#include "tests/support/PlayingBot.h"
 
 namespace {
 
@@ -42,59 +43,12 @@ public:
     ~Game() { Kill(); }
 };
 
-using Cell = std::pair<int, int>;
-using Chain = std::vector<Cell>;
+using testsupport::bot::Chain;
+using testsupport::bot::ChainFinder;
+using testsupport::bot::Cell;
+using testsupport::bot::Signature;
 
-// The longest single-colour run through touching cells, avoiding the enemy's
-// colour while another is left; enough to win the first round.
-class ChainFinder {
-public:
-    ChainFinder(const json& board, int enemy) : m_Enemy(enemy) {
-        for (const json& c : board["cells"]) {
-            if (!c["valid"].get<bool>()) continue;
-            m_Colour[{static_cast<int>(c["x"].get<double>()), static_cast<int>(c["y"].get<double>())}] = c["color"];
-        }
-    }
-    Chain Best() {
-        for (bool enemyToo : {false, true}) {
-            for (const auto& [cell, colour] : m_Colour) {
-                if (!enemyToo && colour == m_Enemy) continue;
-                Chain path{cell};
-                m_Budget = 3000;
-                Grow(path, colour);
-            }
-            if (m_Best.size() >= 3) break;
-        }
-        return m_Best;
-    }
-
-private:
-    void Grow(Chain& path, int colour) {
-        if (--m_Budget < 0) return;
-        if (path.size() > m_Best.size()) m_Best = path;
-        if (path.size() >= 12) return;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy) {
-                const Cell n{path.back().first + dx, path.back().second + dy};
-                const auto it = m_Colour.find(n);
-                if (it == m_Colour.end() || it->second != colour) continue;
-                if (std::find(path.begin(), path.end(), n) != path.end()) continue;
-                path.push_back(n);
-                Grow(path, colour);
-                path.pop_back();
-            }
-    }
-    std::map<Cell, int> m_Colour;
-    int m_Enemy;
-    Chain m_Best;
-    int m_Budget = 0;
-};
-
-std::string Signature(const json& board) {
-    std::string s;
-    for (const json& c : board["cells"]) s += c["x"].dump() + c["y"].dump() + c["color"].dump() + ";";
-    return s;
-}
+const std::set<Chain> kNoneBanned;
 
 struct Recording {
     std::vector<json> commands;  // everything but reads, in order
@@ -165,7 +119,7 @@ void PlayFirstRound(const fs::path& dir, Player player, Recording& rec) {
             send({{"cmd", "press"}, {"path", hud["paths"]["tutorialClose"]}});
         } else if (board["settled"].get<bool>() && board["inputActive"].get<bool>() &&
                    !hud["nextFightRunning"].get<bool>()) {
-            const Chain chain = ChainFinder(board, s["fight"]["enemyColor"]).Best();
+            const Chain chain = ChainFinder(board, s["fight"]["enemyColor"], -1, kNoneBanned).Best();
             ASSERT_GE(chain.size(), 3u) << "no chain on the board";
             json cells = json::array();
             for (const Cell& c : chain) cells.push_back({c.first, c.second});
