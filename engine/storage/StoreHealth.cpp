@@ -1,5 +1,6 @@
 #include "engine/storage/StoreHealth.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -7,6 +8,7 @@ namespace engine {
 namespace {
 
 struct State {
+    std::atomic<std::uint64_t> reports{0};
     std::mutex mutex;
     bool unsaved = false;
     bool unsavedTaken = false;
@@ -28,7 +30,10 @@ void StoreHealth::ReportUnsaved(const std::filesystem::path& file) {
     std::lock_guard lock(s.mutex);
     s.unsaved = true;
     s.unsavedFiles.insert(file.filename().string());
+    s.reports.fetch_add(1, std::memory_order_release);
 }
+
+std::uint64_t StoreHealth::Reports() { return S().reports.load(std::memory_order_acquire); }
 
 bool StoreHealth::SavingFailed(std::string_view fileName) {
     State& s = S();
@@ -40,6 +45,7 @@ void StoreHealth::ReportReplaced(const std::filesystem::path& file) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     s.replaced.insert(file.filename().string());
+    s.reports.fetch_add(1, std::memory_order_release);
 }
 
 bool StoreHealth::TakeUnsavedNotice() {
@@ -71,6 +77,7 @@ void StoreHealth::Reset() {
     s.unsavedFiles.clear();
     s.replaced.clear();
     s.replacedTaken.clear();
+    s.reports.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -15,6 +16,8 @@ public:
     static void ReportUnsaved(const std::filesystem::path& file);
     static void ReportReplaced(const std::filesystem::path& file);
 
+    // Moves on with every report, so a reader can skip the notices until it does.
+    static std::uint64_t Reports();
     // True once after the first failure to save of the run.
     static bool TakeUnsavedNotice();
     // True once after a store of that file name (e.g. "accounts.db") was replaced.

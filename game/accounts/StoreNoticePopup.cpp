@@ -34,13 +34,18 @@ StoreNoticePopup* StoreNoticePopup::Build() {
 
 void StoreNoticePopup::Update() {
     if (!m_Shown.empty()) return;
-    // One notice at a time; the other waits for this one to be closed.
+    const std::uint64_t reports = engine::StoreHealth::Reports();
+    if (reports == m_CheckedReports) return;
+    // One notice at a time; the other waits for this one to be closed, so the
+    // reports count as looked through only once nothing is left to show.
     if (engine::StoreHealth::TakeReplacedNotice(services::backend::LocalAuthService::kFileName) ||
         engine::StoreHealth::TakeReplacedNotice(services::backend::RestAuthService::kFileName)) {
         Show(kAccountLost, accountui::Tr("StoreAccountLost",
                                          "Your saved account on this device could not be read. You are playing as a new player."));
     } else if (engine::StoreHealth::TakeUnsavedNotice()) {
         Show(kUnsaved, accountui::Tr("StoreUnsaved", "Your progress cannot be saved on this device. Check its free space."));
+    } else {
+        m_CheckedReports = reports;
     }
 }
 

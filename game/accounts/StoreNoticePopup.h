@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -44,6 +45,8 @@ public:
 private:
     void Show(const char* notice, const std::string& text);
     std::string m_Shown;
+    // The reports already looked through: a frame with none new costs no lock.
+    std::uint64_t m_CheckedReports = ~std::uint64_t{0};
 };
 
 }  // namespace Zanel::Auth

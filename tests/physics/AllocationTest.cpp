@@ -1,54 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "engine/core/CountingNew.inl"
 #include "tests/physics/PhysicsFixture.h"
-
-// Counts every operator new of this test program, so a test can show a
-// steady fixed step allocates nothing. Every form is replaced so that
-// allocation and release always pair up (the sanitizer checks they do).
-namespace {
-std::atomic<long> g_News{0};
-
-void* Allocate(std::size_t size, std::size_t align) {
-    g_News.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    if (align <= alignof(std::max_align_t)) return std::malloc(size);
-    return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-void* AllocateOrThrow(std::size_t size, std::size_t align) {
-    void* p = Allocate(size, align);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return AllocateOrThrow(n, alignof(std::max_align_t)); }
-void* operator new[](std::size_t n) { return AllocateOrThrow(n, alignof(std::max_align_t)); }
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateOrThrow(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateOrThrow(n, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, alignof(std::max_align_t)); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n, alignof(std::max_align_t)); }
-void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, static_cast<std::size_t>(a));
-}
-void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
-    return Allocate(n, static_cast<std::size_t>(a));
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace physics_test {
 namespace {
@@ -56,9 +9,9 @@ namespace {
 class PhysicsAllocationTest : public PhysicsTest {
 protected:
     long NewsDuring(int frames) {
-        long before = g_News.load();
+        long before = static_cast<long>(g_CountedNews.load());
         for (int i = 0; i < frames; ++i) rt.Frame(kFrame);
-        return g_News.load() - before;
+        return static_cast<long>(g_CountedNews.load()) - before;
     }
     void Board(bool neverSleep) {
         Ground();
@@ -72,10 +25,10 @@ protected:
 };
 
 TEST_F(PhysicsAllocationTest, CounterSeesAllocations) {
-    long before = g_News.load();
+    long before = static_cast<long>(g_CountedNews.load());
     auto* p = new int(3);
     delete p;
-    EXPECT_EQ(g_News.load() - before, 1);
+    EXPECT_EQ(static_cast<long>(g_CountedNews.load()) - before, 1);
 }
 
 TEST_F(PhysicsAllocationTest, SettledBoardStepsWithoutAllocating) {
@@ -95,7 +48,7 @@ TEST_F(PhysicsAllocationTest, QueriesAndTeleportsDoNotAllocate) {
     hits.reserve(16);
     auto bodies = engine::FindObjectsOfType<Rigidbody2D>();
     int found = 0;
-    long before = g_News.load();
+    long before = static_cast<long>(g_CountedNews.load());
     for (int i = 0; i < 60; ++i) {
         if (engine::Physics2D::OverlapPoint({0, kRestOnGround})) ++found;
         found += engine::Physics2D::OverlapPointAll({0, kRestOnGround}, hits);
@@ -104,7 +57,7 @@ TEST_F(PhysicsAllocationTest, QueriesAndTeleportsDoNotAllocate) {
         e->transform()->SetPosition({Pos(e).x, 6.5f, 0});
         rt.Frame(0.02f);
     }
-    long news = g_News.load() - before;
+    long news = static_cast<long>(g_CountedNews.load()) - before;
     EXPECT_EQ(news, 0);
     EXPECT_GT(found, 0);
 }
