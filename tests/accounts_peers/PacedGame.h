@@ -34,6 +34,18 @@ inline std::vector<nlohmann::json> RunGame(const std::filesystem::path& dir, con
     return answers;
 }
 
+// The first start of an adult guest: age 30, the name, LET'S GO!.
+inline std::vector<std::string> AdultOnboarding() {
+    return {R"({"cmd":"step","seconds":2})",
+            R"({"cmd":"type_text","path":"LoginCanvas/Age/Card/Age","text":"30"})",
+            R"({"cmd":"step","frames":2})",
+            R"({"cmd":"press","path":"LoginCanvas/Age/Card/Confirm"})",
+            R"({"cmd":"step","frames":2})",
+            R"({"cmd":"type_text","path":"LoginCanvas/Credentials_Android/Card/Name","text":"Ana"})",
+            R"({"cmd":"step","frames":2})",
+            R"({"cmd":"press","path":"LoginCanvas/Credentials_Android/Card/Confirm"})"};
+}
+
 // Ten seconds of play (six of real time) in small slices, then the state;
 // `flushCloud` first waits for the cloud's queued writes.
 inline void Settle(std::vector<std::string>& lines, bool flushCloud = false) {

@@ -51,14 +51,7 @@ TEST(RestMigration, AGuestMovesToASocialAccountKeepingTheGuestsRecords) {
     std::ofstream(dir / "config.json") << json{
         {"database", {{"implementation", "rest"}, {"url", dbUrl + "/main"}, {"leaderboardUrl", dbUrl + "/lb_{0}_{1}"}}}}
                                               .dump();
-    std::vector<std::string> onboard = {R"({"cmd":"step","seconds":2})",
-                                        R"({"cmd":"type_text","path":"LoginCanvas/Age/Card/Age","text":"30"})",
-                                        R"({"cmd":"step","frames":2})",
-                                        R"({"cmd":"press","path":"LoginCanvas/Age/Card/Confirm"})",
-                                        R"({"cmd":"step","frames":2})",
-                                        R"({"cmd":"type_text","path":"LoginCanvas/Credentials_Android/Card/Name","text":"Ana"})",
-                                        R"({"cmd":"step","frames":2})",
-                                        R"({"cmd":"press","path":"LoginCanvas/Credentials_Android/Card/Confirm"})"};
+    std::vector<std::string> onboard = accounts_peers::AdultOnboarding();
     Settle(onboard, true);
     const std::string guest = LastAccounts(RunGame(dir, onboard)).value("userID", "");
     ASSERT_FALSE(guest.empty());

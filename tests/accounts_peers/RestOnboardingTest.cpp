@@ -40,14 +40,7 @@ TEST(RestOnboarding, AnAdultSignsInAnonymouslyAndKeepsTheUserOnRestart) {
         {"auth", {{"implementation", "rest"}, {"rest", {{"apiKey", "test-key"}, {"emulator", authUrl}}}}},
         {"database", {{"implementation", "rest"}, {"url", dbUrl + "/main"}, {"leaderboardUrl", dbUrl + "/lb_{0}_{1}"}}}}
                                               .dump();
-    std::vector<std::string> first = {R"({"cmd":"step","seconds":2})",
-                                      R"({"cmd":"type_text","path":"LoginCanvas/Age/Card/Age","text":"30"})",
-                                      R"({"cmd":"step","frames":2})",
-                                      R"({"cmd":"press","path":"LoginCanvas/Age/Card/Confirm"})",
-                                      R"({"cmd":"step","frames":2})",
-                                      R"({"cmd":"type_text","path":"LoginCanvas/Credentials_Android/Card/Name","text":"Ana"})",
-                                      R"({"cmd":"step","frames":2})",
-                                      R"({"cmd":"press","path":"LoginCanvas/Credentials_Android/Card/Confirm"})"};
+    std::vector<std::string> first = accounts_peers::AdultOnboarding();
     Settle(first);
     first.push_back(R"({"cmd":"cloud_flush"})");
     auto a = RunGame(dir, first);
