@@ -11,30 +11,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ScriptedRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// One run of the real game, headless, fed a script; every answer parsed.
-std::vector<json> RunGame(const fs::path& dir, const std::vector<std::string>& lines) {
-    const fs::path script = dir / "script.jsonl";
-    {
-        std::ofstream out(script);
-        for (const std::string& l : lines) out << l << '\n';
-    }
-    const std::string cmd = std::string("\"") + LUCHA_BINARY + "\" --headless --seed 3 --data-dir \"" + dir.string() +
-                            "\" --assets \"" + LUCHA_ASSET_DIR + "\" --script - < \"" + script.string() + "\" 2>/dev/null";
-    std::vector<json> answers;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return answers;
-    std::string text;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
-    pclose(pipe);
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) answers.push_back(json::parse(l, nullptr, false));
-    return answers;
+std::vector<json> RunGame(const fs::path& dataDir, const std::vector<std::string>& lines) {
+    return testsupport::RunScript(dataDir, lines, 3);
 }
 
 // Ten seconds of play in small slices, each after the database has answered

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/ScriptedRun.h"
 #include "tests/support/PeerProcess.h"
 
 namespace testsupport {
@@ -22,28 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Runs the game headless on `dataDir` with one command a line.
-std::vector<json> RunGame(const fs::path& dataDir, const std::vector<std::string>& commands) {
-    static int runs = 0;
-    const fs::path script = fs::temp_directory_path() / ("data-folder-run-" + std::to_string(::getpid()) + "-" +
-                                                         std::to_string(runs++) + ".jsonl");
-    {
-        std::ofstream out(script);
-        for (const auto& c : commands) out << c << '\n';
-    }
-    const std::string cmd = std::string("\"") + LUCHA_BINARY + "\" --headless --seed 7 --data-dir \"" + dataDir.string() +
-                            "\" --assets \"" + LUCHA_ASSET_DIR + "\" --script - < \"" + script.string() + "\" 2>/dev/null";
-    std::vector<json> answers;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return answers;
-    std::string out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    pclose(pipe);
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line, nullptr, false));
-    fs::remove(script);
-    return answers;
+std::vector<json> RunGame(const fs::path& dataDir, const std::vector<std::string>& lines) {
+    return testsupport::RunScript(dataDir, lines, 7);
 }
 
 unsigned Mode(const fs::path& p) {
