@@ -13,6 +13,7 @@
 #include "engine/storage/SqlDatabase.h"
 #include "services/analytics/AnalyticsService.h"
 #include "services/analytics/HttpAnalytics.h"
+#include "tests/backend/AnalyticsTestSettings.h"
 #include "tests/support/BackendTesting.h"
 
 namespace testsupport {
@@ -100,15 +101,7 @@ TEST(AnalyticsBounds, TheOutboxKeepsItsNewestEventsWithinItsBoundAcrossRuns) {
 TEST(AnalyticsBounds, AStoredEventThatNoLongerParsesIsSkippedAndTheRestAreSent) {
     const auto dir = FreshTempDir("analytics-bad-row");
     const int port = PeerProcess::FreePort();
-    services::analytics::HttpAnalyticsSettings s;
-    s.dataDir = dir;
-    s.endpoint = "http://127.0.0.1:" + std::to_string(port) + "/mp/collect";
-    s.measurementId = "G-TEST";
-    s.apiSecret = "secret-value";
-    s.timeout = std::chrono::milliseconds(1000);
-    s.batchDelay = std::chrono::milliseconds(50);
-    s.firstRetryDelay = std::chrono::milliseconds(50);
-    s.maxRetryDelay = std::chrono::milliseconds(200);
+    services::analytics::HttpAnalyticsSettings s = backend_test::AnalyticsSettings(dir, port);
     {
         HttpAnalytics offline(s);  // nothing listens yet
         for (int i = 0; i < 30; ++i) ASSERT_TRUE(offline.LogEvent(Name(i), std::nullopt));

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "services/analytics/AnalyticsFactory.h"
 #include "services/analytics/HttpAnalytics.h"
+#include "tests/backend/AnalyticsTestSettings.h"
 #include "tests/support/BackendTesting.h"
 
 namespace testsupport {
@@ -12,18 +13,7 @@ namespace {
 using services::analytics::HttpAnalytics;
 using services::analytics::Parameter;
 
-services::analytics::HttpAnalyticsSettings Settings(const std::filesystem::path& dir, int port) {
-    services::analytics::HttpAnalyticsSettings s;
-    s.dataDir = dir;
-    s.endpoint = "http://127.0.0.1:" + std::to_string(port) + "/mp/collect";
-    s.measurementId = "G-TEST";
-    s.apiSecret = "secret-value";
-    s.timeout = std::chrono::milliseconds(1000);
-    s.batchDelay = std::chrono::milliseconds(50);
-    s.firstRetryDelay = std::chrono::milliseconds(50);
-    s.maxRetryDelay = std::chrono::milliseconds(200);
-    return s;
-}
+using backend_test::AnalyticsSettings;
 
 TEST(HttpAnalytics, EventsWrittenOfflineAreSentInBatchesOfAtMost25AfterARestart) {
     const auto dir = FreshTempDir("analytics");
@@ -31,7 +21,7 @@ TEST(HttpAnalytics, EventsWrittenOfflineAreSentInBatchesOfAtMost25AfterARestart)
     std::string clientId;
     engine::LogCapture log;
     {
-        HttpAnalytics offline(Settings(dir, port));  // nothing listens yet
+        HttpAnalytics offline(AnalyticsSettings(dir, port));  // nothing listens yet
         clientId = offline.ClientId();
         for (int i = 0; i < 30; ++i) EXPECT_TRUE(offline.LogEvent("fight_won", Parameter{"world", std::int64_t{i}}));
         EXPECT_TRUE(offline.LogEvent("PlayerName", Parameter{"name", std::string(300, 'n')}));
@@ -41,7 +31,7 @@ TEST(HttpAnalytics, EventsWrittenOfflineAreSentInBatchesOfAtMost25AfterARestart)
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Analytics events not sent (connection refused)"));
     EtagServer server;
     ASSERT_TRUE(server.Start(port));
-    HttpAnalytics online(Settings(dir, port));
+    HttpAnalytics online(AnalyticsSettings(dir, port));
     EXPECT_EQ(online.ClientId(), clientId);
     ASSERT_TRUE(online.WaitUntilSent(std::chrono::seconds(10)));
     const auto posts = RawRequest("GET", server.Url("__control/posts"));
