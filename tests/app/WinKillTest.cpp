@@ -105,6 +105,8 @@ void PlayFirstRound(const fs::path& dir, Player player, Recording& rec) {
             rec.framesToWin = framesSinceDrag;
             for (size_t c = lastDrag + 1; c < rec.commands.size(); ++c)
                 ASSERT_EQ(rec.commands[c]["cmd"], "step") << "the win was not the chain's alone: " << rec.commands[c];
+            // The reference is read back, not killed: a clean quit has its writes on disk.
+            ASSERT_EQ(game.Close(), 0);
             return;
         }
         const json& hud = s["hud"];
