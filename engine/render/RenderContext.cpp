@@ -55,12 +55,14 @@ void RenderContext::Bind(void* nativeRenderer, int width, int height) {
     m_DrawCalls = 0;
     m_Clips.clear();
     if (m_Native) SDL_RenderSetClipRect(static_cast<SDL_Renderer*>(m_Native), nullptr);
+    Texture::SetDrawTarget(width, height);
 }
 
 void RenderContext::Unbind() {
     if (m_Native) SDL_RenderSetClipRect(static_cast<SDL_Renderer*>(m_Native), nullptr);
     m_Native = nullptr;
     m_Clips.clear();
+    Texture::SetDrawTarget(0, 0);
 }
 
 void RenderContext::Clear(Color c) { FillRect({0, 0, float(m_Width), float(m_Height)}, c, BlendMode::None); }

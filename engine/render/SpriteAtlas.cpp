@@ -122,12 +122,19 @@ SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
                 Log::Error("Sprite atlas page path refused: " + json.string());
                 return nullptr;
             }
+            // The half-size copy is optional: without it (or with a name that
+            // leaves the folder) the full page serves every screen.
+            std::filesystem::path half;
+            if (const auto h = p.find("half"); h != p.end() && !PagePath(json, *h, half)) {
+                Log::Warning("Sprite atlas half-size page path refused: " + json.string());
+                half.clear();
+            }
             std::error_code ec;
             TexturePtr page;
             // A missing page costs only its own sprites, which then count as missing.
             if (!std::filesystem::is_regular_file(file, ec))
                 Log::Error("Sprite atlas page missing: " + file.string() + " (atlas " + json.string() + ")");
-            else if ((page = Texture::FromFile(file, IntField(p, "width", 0), IntField(p, "height", 0))))
+            else if ((page = Texture::FromFile(file, IntField(p, "width", 0), IntField(p, "height", 0), half)))
                 TexturePages::Track(page);
             pages.push_back(page);
             worlds.push_back(IntField(p, "world", -1));

@@ -17,13 +17,15 @@ using SpriteAtlasPtr = std::shared_ptr<SpriteAtlas>;
 // Named sprites on one or more texture pages, as written by the art generator:
 //   {"pixelsPerUnit": 200,
 //    "pages": [{"image": "board.ltx", "width": 2048, "height": 1024},
-//              {"image": "board_w0.ltx", "width": 1024, "height": 512, "world": 0},
+//              {"image": "board_w0.ltx", "width": 1024, "height": 512, "world": 0,
+//               "half": "board_w0_half.ltx"},
 //              {"image": "fx_spa.ltx", "width": 512, "height": 512, "language": "spa"}],
 //    "sprites": {"name": {"page", "x","y","w","h", "pivot": [px, py], "border": [l, b, r, t],
 //                         "trim": [l, b, r, t]}}}
 // Pages stay on disk until a scene asks for them (TexturePages); a page with
 // a "world" holds art only that world draws, one with a "language" art
-// only that language shows. The older single-image form
+// only that language shows; "half" names the page's half-size copy, read
+// instead of it on small screens (Texture::FromFile). The older single-image form
 // {"image": "board.png", ...} is decoded at once. x, y is the top-left corner
 // of the region in page pixels; pivot is normalised with (0,0) at the
 // bottom-left of the whole sprite; trim (clear pixels cut off each side of

@@ -4,18 +4,32 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/MipFilter.h"
 #include "engine/render/PackedImage.h"
 #include "engine/render/RenderDevice.h"
 
 namespace engine {
 namespace {
 constexpr int kMaxSide = 16384;
+
+// The art's reference screen, and how far beyond it a target may grow before
+// a draw of a half-size page would want its full size: a little under the
+// least minified of those pages' draws in a match there (the fighters, 1.48
+// texels per pixel) over the renderer's full-size threshold (1.41).
+constexpr float kReferenceWidth = 540, kReferenceHeight = 960;
+constexpr float kHalfSizeMaxScale = 1.04f;
+
+// Written by the main thread around each frame; read by page decodes, which
+// run while the main thread waits for them.
+std::atomic<int> g_DrawTargetW{0}, g_DrawTargetH{0};
 
 // Main thread only, like every device call.
 std::vector<const Texture*>& UploadedThisFrame() {
@@ -88,7 +102,7 @@ TexturePtr Texture::Load(const std::filesystem::path& path) {
     return FromRGBA(w, h, px.data(), path.filename().string());
 }
 
-TexturePtr Texture::FromFile(std::filesystem::path file, int width, int height) {
+TexturePtr Texture::FromFile(std::filesystem::path file, int width, int height, std::filesystem::path halfFile) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || file.empty()) {
         Log::Error("Texture page refused: bad size " + std::to_string(width) + " x " + std::to_string(height) + " (" +
                    file.string() + ")");
@@ -99,6 +113,8 @@ TexturePtr Texture::FromFile(std::filesystem::path file, int width, int height) 
     t->m_File = std::move(file);
     t->m_Width = width;
     t->m_Height = height;
+    // A page too small for a half-size level has nothing to read from one.
+    if (t->levelCount() > 1) t->m_HalfFile = std::move(halfFile);
     return t;
 }
 
@@ -112,7 +128,60 @@ TexturePtr Texture::FromPackedFile(std::filesystem::path file) {
     return FromFile(std::move(file), w, h);
 }
 
+bool Texture::HalfSizeServes(int targetWidth, int targetHeight) {
+    return targetWidth > 0 && targetHeight > 0 && targetWidth <= kReferenceWidth * kHalfSizeMaxScale &&
+           targetHeight <= kReferenceHeight * kHalfSizeMaxScale;
+}
+
+void Texture::SetDrawTarget(int width, int height) {
+    g_DrawTargetW.store(width, std::memory_order_relaxed);
+    g_DrawTargetH.store(height, std::memory_order_relaxed);
+}
+
+bool Texture::HalfServesNow() const {
+    if (m_HalfFile.empty() || m_HalfFailed) return false;
+    const int w = g_DrawTargetW.load(std::memory_order_relaxed), h = g_DrawTargetH.load(std::memory_order_relaxed);
+    return w > 0 ? HalfSizeServes(w, h) : HalfSizeServes(Screen::width(), Screen::height());
+}
+
 bool Texture::Decode() const {
+    if (!m_Pixels.empty()) return true;
+    if (m_Failed || m_File.empty()) return false;
+    if (HalfServesNow() && (!m_Levels[1].pixels.empty() || DecodeHalf())) return true;
+    return DecodeFull();
+}
+
+bool Texture::DecodeHalf() const {
+    PixelBytes px;
+    int w = 0, h = 0;
+    std::string error;
+    bool decoded = false;
+    try {
+        decoded = PackedImage::Read(m_HalfFile, kMaxSide, w, h, px, error);
+    } catch (const std::exception& e) {
+        error = std::string("could not be decoded: ") + e.what();
+    }
+    const int wantW = MipFilter::HalfSide(m_Width), wantH = MipFilter::HalfSide(m_Height);
+    if (decoded && (w != wantW || h != wantH)) {
+        decoded = false;
+        error = "is " + std::to_string(w) + " x " + std::to_string(h) + ", not half of " + std::to_string(m_Width) +
+                " x " + std::to_string(m_Height);
+    }
+    if (!decoded) {
+        // Never tried again: the full page serves every target from now on.
+        m_HalfFailed = true;
+        Log::Warning("Texture page " + m_File.string() + ": its half-size copy " + m_HalfFile.string() + " " + error +
+                     "; the full page is decoded instead");
+        return false;
+    }
+    Level& l = m_Levels[1];
+    l.pixels = std::move(px);
+    l.w = w;
+    l.h = h;
+    return true;
+}
+
+bool Texture::DecodeFull() const {
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;
     PixelBytes px;
@@ -141,7 +210,7 @@ bool Texture::Decode() const {
 bool Texture::EnsureResident() const {
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;
-    if (!Decode()) {
+    if (!DecodeFull()) {
         Log::Error(m_Error);
         return false;
     }
@@ -160,16 +229,29 @@ void Texture::ReleasePixels() {
     }
 }
 
+bool Texture::NativeCurrent(int level) const {
+    const Level& l = m_Levels[level];
+    return l.native && !l.dirty && l.generation == RenderDevice::generation();
+}
+
 bool Texture::resident() const {
-    return !m_Pixels.empty() || (m_Levels[0].native && m_Levels[0].generation == RenderDevice::generation());
+    if (!m_Pixels.empty() || NativeCurrent(0)) return true;
+    return HalfServesNow() && (!m_Levels[1].pixels.empty() || NativeCurrent(1));
+}
+
+bool Texture::holdsPixels() const {
+    if (!m_Pixels.empty()) return true;
+    for (int i = 0; i < kMaxLevels; ++i)
+        if ((i > 0 && !m_Levels[i].pixels.empty()) || NativeCurrent(i)) return true;
+    return false;
 }
 
 void Texture::DropUploadedPixels() const {
-    const Level& full = m_Levels[0];
-    if (m_File.empty() || m_Pixels.empty() || !full.native || full.dirty ||
-        full.generation != RenderDevice::generation())
-        return;
-    PixelBytes().swap(m_Pixels);
+    if (m_File.empty()) return;
+    // A level not made yet is made from what is left, or the file is read again.
+    if (!m_Pixels.empty() && NativeCurrent(0)) PixelBytes().swap(m_Pixels);
+    for (int i = 1; i < kMaxLevels; ++i)
+        if (!m_Levels[i].pixels.empty() && NativeCurrent(i)) PixelBytes().swap(m_Levels[i].pixels);
 }
 
 void Texture::MarkUsedByActiveScene() const { m_LastSceneUse = SceneManager::GetActiveScene().handle; }
@@ -262,44 +344,29 @@ void Texture::BuildLevel(int level) const {
     const Level& inL = m_Levels[level - 1];
     const std::uint8_t* src = level == 1 ? m_Pixels.data() : inL.pixels.data();
     const int sw = level == 1 ? m_Width : inL.w, sh = level == 1 ? m_Height : inL.h;
-    out.w = std::max(1, sw / 2);
-    out.h = std::max(1, sh / 2);
+    out.w = MipFilter::HalfSide(sw);
+    out.h = MipFilter::HalfSide(sh);
     out.pixels.resize(static_cast<size_t>(out.w) * out.h * 4);
-    // A 2x2 box, colour weighted by alpha so transparent texels add no dark fringe.
-    for (int y = 0; y < out.h; ++y) {
-        for (int x = 0; x < out.w; ++x) {
-            unsigned r = 0, g = 0, b = 0, a = 0;
-            for (int dy = 0; dy < 2; ++dy) {
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int sx = std::min(x * 2 + dx, sw - 1), sy = std::min(y * 2 + dy, sh - 1);
-                    const std::uint8_t* p = src + (static_cast<size_t>(sy) * sw + sx) * 4;
-                    r += p[0] * p[3];
-                    g += p[1] * p[3];
-                    b += p[2] * p[3];
-                    a += p[3];
-                }
-            }
-            std::uint8_t* o = &out.pixels[(static_cast<size_t>(y) * out.w + x) * 4];
-            if (a == 0) {
-                o[0] = o[1] = o[2] = o[3] = 0;
-            } else {
-                o[0] = static_cast<std::uint8_t>(r / a);
-                o[1] = static_cast<std::uint8_t>(g / a);
-                o[2] = static_cast<std::uint8_t>(b / a);
-                o[3] = static_cast<std::uint8_t>((a + 2) / 4);
-            }
-        }
-    }
+    MipFilter::Halve(src, sw, sh, out.pixels.data());
 }
 
 void* Texture::NativeHandle(int level) const {
     level = std::clamp(level, 0, levelCount() - 1);
-    if (const Level& ready = m_Levels[level];
-        ready.native && !ready.dirty && ready.generation == RenderDevice::generation())
-        return ready.native;
-    // Level 0 uploads m_Pixels; a half-size level is made from them unless level 1 exists.
-    const bool needsPixels = level == 0 || m_Levels[1].pixels.empty();
-    if (needsPixels && m_Pixels.empty() && !EnsureResident()) return nullptr;
+    if (NativeCurrent(level)) return m_Levels[level].native;
+    // Level 0 uploads m_Pixels; a smaller level is made from the nearest
+    // finer one in memory, else the file is read again: the half-size file
+    // when it serves, the full page for level 0 (a page read at half size and
+    // drawn magnified after all is then held whole, and draws as it always did).
+    bool haveSource = !m_Pixels.empty();
+    for (int i = level; i > 0 && !haveSource; --i) haveSource = !m_Levels[i].pixels.empty();
+    if (!haveSource) {
+        if (level > 0 && HalfServesNow() && DecodeHalf()) {
+            MarkUsedByActiveScene();
+            Log::Info("Texture page decoded on first use: " + m_HalfFile.string());
+        } else if (!EnsureResident()) {
+            return nullptr;
+        }
+    }
     const unsigned gen = RenderDevice::generation();
     auto* renderer = static_cast<SDL_Renderer*>(RenderDevice::NativeRenderer());
     if (!renderer) return nullptr;

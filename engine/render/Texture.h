@@ -31,7 +31,11 @@ public:
     // A page kept on disk (a packed .ltx or a PNG) of a known size: decoded
     // when a scene asks for it (TexturePages) or on its first draw, released
     // when no scene uses it any more.
-    static TexturePtr FromFile(std::filesystem::path file, int width, int height);
+    // `halfFile`, when given, holds the page at half size exactly as the
+    // renderer would halve it (MipFilter): on a target small enough that no
+    // draw wants more than that level, only it is read.
+    static TexturePtr FromFile(std::filesystem::path file, int width, int height,
+                               std::filesystem::path halfFile = {});
     // The same for a packed .ltx image whose header gives its size; nullptr
     // and a logged error naming the file when it cannot be read.
     static TexturePtr FromPackedFile(std::filesystem::path file);
@@ -52,27 +56,43 @@ public:
     // Replaces the image (any size); the GPU copy is refreshed on next use.
     void SetPixels(int width, int height, const std::uint8_t* rgba);
 
-    // File-backed pages. Once the full-size copy is on the device the pixels
-    // are freed (the file holds them); a device change, a half-size level
-    // not built yet or pixels() decodes the file again.
+    // File-backed pages. Once a level's copy is on the device its pixels are
+    // freed (the file holds them); a device change, a level not built yet or
+    // pixels() decodes the file again.
     // Decode may run on a worker thread while no other
     // thread touches this texture; a failure is kept (error() names the file)
     // and not retried, and the page then draws nothing.
     bool fileBacked() const { return !m_File.empty(); }
     const std::filesystem::path& file() const { return m_File; }
-    // Its pixels are in memory or its full-size copy is on the current device.
+    const std::filesystem::path& halfFile() const { return m_HalfFile; }
+    // What the current target draws is in memory or on the current device:
+    // the full size, or the half size of a page whose half-size file serves
+    // this target.
     bool resident() const;
+    // Any pixels or device copies held (what ReleasePixels frees).
+    bool holdsPixels() const;
+    // Whether a page's half-size file serves a target this large: none of
+    // its draws there is magnified enough to want the full size.
+    static bool HalfSizeServes(int targetWidth, int targetHeight);
+    // The render target being drawn (0 x 0 when none is bound: the screen's
+    // size counts then).
+    static void SetDrawTarget(int width, int height);
     bool failed() const { return m_Failed; }
     const std::string& error() const { return m_Error; }
+    // Decodes what the current target draws: the half-size file alone when
+    // it serves (a missing or damaged one is logged once and the full page
+    // decoded instead), else the full page.
     bool Decode() const;
-    // Main thread: decodes now when needed (a draw the scene did not ask
-    // for, tests), logging a failure. True when the pixels are there.
+    // Main thread: decodes the full page now when its pixels are not in
+    // memory (a read, a draw needing it), logging a failure. True when the
+    // pixels are there.
     bool EnsureResident() const;
     // Frees the pixels, half-size copies and device copies of a file-backed
     // page; the next use decodes it again.
     void ReleasePixels();
-    // A file-backed page whose full size is on the device needs no pixels
-    // in memory: frees them (no-op otherwise).
+    // A file-backed page needs no pixels in memory for the levels on the
+    // device: frees each level's copy once that level is there (no-op
+    // otherwise).
     void DropUploadedPixels() const;
     // End of a drawn frame: the pages uploaded during it drop their pixels
     // now, so every level the frame drew was made from one decode.
@@ -95,6 +115,10 @@ private:
     Texture() = default;
     void ReleaseNative() const;
     void BuildLevel(int level) const;
+    bool HalfServesNow() const;
+    bool DecodeFull() const;
+    bool DecodeHalf() const;
+    bool NativeCurrent(int level) const;
 
     struct Level {
         PixelBytes pixels;  // empty for level 0 (m_Pixels) or not built yet
@@ -109,6 +133,8 @@ private:
     std::string m_Name;
     mutable PixelBytes m_Pixels;
     std::filesystem::path m_File;
+    std::filesystem::path m_HalfFile;
+    mutable bool m_HalfFailed = false;  // missing or damaged: the full page serves
     mutable std::string m_Error;
     mutable bool m_Failed = false;
     mutable int m_LastSceneUse = -1000;

@@ -105,7 +105,7 @@ void TexturePages::ReleaseUnused() {
     auto& pages = Tracked();
     std::erase_if(pages, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
     for (const auto& w : pages)
-        if (TexturePtr p = w.lock(); p && p->resident() && p->lastSceneUse() != scene) p->ReleasePixels();
+        if (TexturePtr p = w.lock(); p && p->holdsPixels() && p->lastSceneUse() != scene) p->ReleasePixels();
 }
 
 }  // namespace engine

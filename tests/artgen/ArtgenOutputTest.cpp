@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/MipFilter.h"
+#include "engine/render/PackedImage.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 #include "tools/artgen/ArtNames.h"
@@ -388,6 +390,31 @@ TEST_F(ArtgenOutput, PackedPagesHoldThePngPixelsAndEachWorldsArtApart) {
             EXPECT_FALSE(has("fx_move_eng_3"));
             EXPECT_TRUE(has("particle_star"));
         }
+}
+
+// A half-size page must be what the renderer makes of the full one, or a
+// small screen would show other art than a large one.
+TEST_F(ArtgenOutput, HalfSizePagesAreTheRenderersHalfOfTheirPage) {
+    int compared = 0;
+    for (const auto& a : All()) {
+        ASSERT_TRUE(a.atlas) << a.path;
+        for (const auto& page : a.atlas->pages()) {
+            if (!page || page->halfFile().empty()) continue;
+            SCOPED_TRACE(page->halfFile().string());
+            ASSERT_NE(page->pixels(), nullptr);
+            int w = 0, h = 0;
+            engine::PixelBytes half;
+            std::string error;
+            ASSERT_TRUE(engine::PackedImage::Read(page->halfFile(), 16384, w, h, half, error)) << error;
+            ASSERT_EQ(w, engine::MipFilter::HalfSide(page->width()));
+            ASSERT_EQ(h, engine::MipFilter::HalfSide(page->height()));
+            std::vector<std::uint8_t> want(half.size());
+            engine::MipFilter::Halve(page->pixels(), page->width(), page->height(), want.data());
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), half.begin()));
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, artgen::kWorlds) << "the fighters' pages at least have half-size copies";
 }
 
 TEST_F(ArtgenOutput, AppIconIs256Square) {

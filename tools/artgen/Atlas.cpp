@@ -267,7 +267,11 @@ bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string
         cairo_surface_mark_dirty(sheet);
         const std::string stem = atlas.name + (page.world >= 0 ? "_w" + std::to_string(page.world) : "") +
                                  (page.language.empty() ? "" : "_" + page.language);
-        bool ok = WritePackedPage(sheet, dir / (stem + ".ltx"), error);
+        const bool half = atlas.halfSize == AtlasDef::HalfSize::AllPages ||
+                          (atlas.halfSize == AtlasDef::HalfSize::OwnPages && (page.world >= 0 || !page.language.empty()));
+        // A stale half-size copy of a page that no longer has one would still be shipped.
+        if (!half) std::filesystem::remove(dir / (stem + "_half.ltx"), ec);
+        bool ok = WritePackedPage(sheet, dir / (stem + ".ltx"), error, half ? dir / (stem + "_half.ltx") : std::filesystem::path());
         if (ok && !pngDir.empty()) {
             const std::filesystem::path png = pngDir / (stem + ".png");
             const cairo_status_t st = cairo_surface_write_to_png(sheet, png.c_str());
@@ -279,6 +283,7 @@ bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string
         cairo_surface_destroy(sheet);
         if (!ok) return false;
         nlohmann::ordered_json p{{"image", stem + ".ltx"}, {"width", page.width}, {"height", page.height}};
+        if (half) p["half"] = stem + "_half.ltx";
         if (page.world >= 0) p["world"] = page.world;
         if (!page.language.empty()) p["language"] = page.language;
         pages.push_back(std::move(p));

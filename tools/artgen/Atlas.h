@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -52,6 +53,12 @@ struct AtlasDef {
     // Sprites cut to their drawn pixels (Trim); only for art drawn at its
     // pivot by sprite renderers, never for UI images stretched to a rect.
     bool trim = false;
+    // Which pages also get a half-size copy (<stem>_half.ltx): those the
+    // game draws minified on every screen up to its reference size, which
+    // small screens then read instead of the full page. OwnPages: those of
+    // one world or one language.
+    enum class HalfSize : std::uint8_t { None, OwnPages, AllPages };
+    HalfSize halfSize = HalfSize::None;
     std::vector<SpriteDef> sprites;
     // Filled by Pack(): a global atlas keeps each world's own art, and each
     // language's, on a page of its own, so a match decodes only its own.
@@ -80,7 +87,7 @@ bool Pack(AtlasDef& atlas);
 // Writes the file whole; false, with `error` set, when it cannot.
 bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error);
 // Writes <root>/<dir>/<name>.json and a packed page per page (<name>.ltx,
-// <name>_w<world>.ltx), and PNG copies of the pages under `pngRoot` when it is
+// <name>_w<world>.ltx, and <stem>_half.ltx as `halfSize` asks), and PNG copies of the pages under `pngRoot` when it is
 // given. Returns false on I/O failure.
 bool Write(const AtlasDef& atlas, const std::filesystem::path& root, std::string& error,
            const std::filesystem::path& pngRoot = {});

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/MipFilter.h"
 #include "engine/render/PackedImage.h"
 
 namespace artgen {
@@ -51,7 +52,8 @@ std::string LanguageOfSprite(const std::string& name) {
     return "";
 }
 
-bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, std::string& error) {
+bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, std::string& error,
+                     const std::filesystem::path& halfFile) {
     cairo_surface_flush(sheet);
     const int w = cairo_image_surface_get_width(sheet), h = cairo_image_surface_get_height(sheet);
     const int stride = cairo_image_surface_get_stride(sheet);
@@ -76,6 +78,14 @@ bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, 
     // Level 17: most of level 19's size at half its time; decoding speed is the same.
     if (!engine::PackedImage::Write(file, w, h, rgba.data(), error, 17)) {
         error = "cannot write " + file.string() + ": " + error;
+        return false;
+    }
+    if (halfFile.empty()) return true;
+    const int hw = engine::MipFilter::HalfSide(w), hh = engine::MipFilter::HalfSide(h);
+    std::vector<std::uint8_t> half(static_cast<size_t>(hw) * hh * 4);
+    engine::MipFilter::Halve(rgba.data(), w, h, half.data());
+    if (!engine::PackedImage::Write(halfFile, hw, hh, half.data(), error, 17)) {
+        error = "cannot write " + halfFile.string() + ": " + error;
         return false;
     }
     return true;

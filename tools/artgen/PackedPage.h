@@ -17,7 +17,9 @@ int WorldOfSprite(const std::string& name);
 std::string LanguageOfSprite(const std::string& name);
 
 // Writes an ARGB32 cairo surface as a packed page, unpremultiplied exactly as
-// cairo's PNG writer does, so both forms decode to the same pixels.
-bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, std::string& error);
+// cairo's PNG writer does, so both forms decode to the same pixels; with
+// `halfFile`, also its half-size copy made by the renderer's own filter.
+bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, std::string& error,
+                     const std::filesystem::path& halfFile = {});
 
 }  // namespace artgen

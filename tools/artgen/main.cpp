@@ -48,6 +48,11 @@ std::vector<AtlasDef> BuildCatalog() {
     add("title", kUiPixelsPerUnit, AddTitleSprites);
     add("places", kUiPixelsPerUnit, AddPlaceSprites);
     add("fx", kWorldPixelsPerUnit, AddFxSprites);
+    // Measured in a match at the reference screen: a world's elements and
+    // the move names are always drawn at half size or less; the shared pages
+    // also hold sprites drawn at full size.
+    for (AtlasDef& a : atlases)
+        if (a.name == "board" || a.name == "fx") a.halfSize = AtlasDef::HalfSize::OwnPages;
     for (int w = 0; w < kWorlds; ++w) {
         AtlasDef a;
         const std::string path = CharacterResourcePath(w);
@@ -56,6 +61,7 @@ std::vector<AtlasDef> BuildCatalog() {
         a.pixelsPerUnit = kWorldPixelsPerUnit;
         a.global = false;
         a.trim = true;  // most of a fighter's frame is clear
+        a.halfSize = AtlasDef::HalfSize::AllPages;  // always drawn at half size or less there
         AddFighterSprites(a, w);
         atlases.push_back(std::move(a));
     }
