@@ -75,8 +75,11 @@ bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, 
             out[3] = static_cast<std::uint8_t>(a);
         }
     }
-    // Level 17: most of level 19's size at half its time; decoding speed is the same.
-    if (!engine::PackedImage::Write(file, w, h, rgba.data(), error, 17)) {
+    // Level 19 rather than 17: the half-size copies grew the shipped assets
+    // by 3 MB and this takes a tenth of that back, for a few seconds more of
+    // the asset build; decoding speed is the same.
+    constexpr int kLevel = 19;
+    if (!engine::PackedImage::Write(file, w, h, rgba.data(), error, kLevel)) {
         error = "cannot write " + file.string() + ": " + error;
         return false;
     }
@@ -84,7 +87,7 @@ bool WritePackedPage(cairo_surface_t* sheet, const std::filesystem::path& file, 
     const int hw = engine::MipFilter::HalfSide(w), hh = engine::MipFilter::HalfSide(h);
     std::vector<std::uint8_t> half(static_cast<size_t>(hw) * hh * 4);
     engine::MipFilter::Halve(rgba.data(), w, h, half.data());
-    if (!engine::PackedImage::Write(halfFile, hw, hh, half.data(), error, 17)) {
+    if (!engine::PackedImage::Write(halfFile, hw, hh, half.data(), error, kLevel)) {
         error = "cannot write " + halfFile.string() + ": " + error;
         return false;
     }
