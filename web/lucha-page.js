@@ -118,17 +118,39 @@
     if (key === 1) e.preventDefault();
   }));
 
+  // A phone opens its keyboard only for a focus() made inside the gesture, so
+  // the touch that ends on an input field focuses here; the game hears of the
+  // press a frame later. While a finger is down the game's own request waits
+  // for this.
+  let touching = false;
+  canvas.addEventListener('touchstart', () => { touching = true; }, true);
+  canvas.addEventListener('touchcancel', () => { touching = false; }, true);
+  canvas.addEventListener('touchend', (e) => {
+    touching = false;
+    const t = e.changedTouches[0];
+    if (!started || !t) return;
+    const p = fromPage(t.clientX, t.clientY);
+    if (Module._lucha_text_field_at(p.x, p.y) && document.activeElement !== text) text.focus({ preventScroll: true });
+  }, true);
+
   // --- Driver screen pixels -> page CSS pixels --------------------------------
   // The program draws the largest 9:16 rectangle centred in the canvas's
   // pixels (engine/platform/SdlPlatform); driver coordinates start at its
   // top-left corner.
-  function toPage(x, y) {
+  function letterbox() {
     const r = canvas.getBoundingClientRect();
     const cw = canvas.width, ch = canvas.height;
     let w = cw, h = Math.round(cw / (9 / 16));
     if (h > ch) { h = ch; w = Math.round(ch * (9 / 16)); }
-    const lx = Math.floor((cw - w) / 2), ly = Math.floor((ch - h) / 2);
+    return { r, cw, ch, lx: Math.floor((cw - w) / 2), ly: Math.floor((ch - h) / 2) };
+  }
+  function toPage(x, y) {
+    const { r, cw, ch, lx, ly } = letterbox();
     return { x: r.left + (lx + x) * r.width / cw, y: r.top + (ly + y) * r.height / ch };
+  }
+  function fromPage(x, y) {
+    const { r, cw, ch, lx, ly } = letterbox();
+    return { x: (x - r.left) * cw / r.width - lx, y: (y - r.top) * ch / r.height - ly };
   }
 
   const writes = /"cmd"\s*:\s*"(prefs_set|cloud_set|cloud_flush)"/;
@@ -161,7 +183,22 @@
   };
 
   // --- Start ----------------------------------------------------------------
-  function start(bundle, wasm) {
+  // ?services=NAME: the configuration the serving script offers under that
+  // name (web/serve.py), never an address from the URL itself.
+  async function loadServices() {
+    const name = new URLSearchParams(location.search).get('services');
+    if (name === null) return null;
+    if (!/^[a-z][a-z0-9-]{0,31}$/.test(name)) throw new Error('"' + name + '" is not a name of services');
+    const r = await fetch('services/' + name + '.json', { cache: 'no-cache' });
+    if (!r.ok) throw new Error('this server offers no services named "' + name + '" (HTTP ' + r.status + ')');
+    return r.text();
+  }
+
+  function start(bundle, wasm, services) {
+    const args = ['--data-dir', '/data'];
+    // Outside /data: it belongs to this visit's address, not to the saves.
+    const writeServices = () => { if (services !== null) FS.writeFile('/services.json', services); };
+    if (services !== null) args.push('--config', '/services.json');
     window.Module = {
       canvas,
       // Compiled while the bundle downloaded.
@@ -170,9 +207,9 @@
           (e) => fail('The game\'s program could not start: ' + e.message + '. Reload the page.'));
         return {};
       },
-      arguments: ['--data-dir', '/data'],
+      arguments: args,
       getPreloadedPackage: () => bundle,
-      preRun: [mountData],
+      preRun: [mountData, writeServices],
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
@@ -180,7 +217,7 @@
       luchaPersist: () => { if (started) persist(); },
       luchaSceneDrawn: (name, t) => { if (!(name in scenes)) scenes[name] = t; },
       luchaTextInput: (on) => {
-        if (on) { text.value = ''; text.focus({ preventScroll: true }); } else { text.blur(); }
+        if (on) { text.value = ''; if (!touching) text.focus({ preventScroll: true }); } else { text.blur(); }
       },
     };
     const s = document.createElement('script');
@@ -199,6 +236,12 @@
       info = await (await fetch('build.json', { cache: 'no-cache' })).json();
     } catch (e) {
       return fail('The game\'s files are missing from this site (build.json). Reload the page; if it stays, the site is incomplete.');
+    }
+    let services;
+    try {
+      services = await loadServices();
+    } catch (e) {
+      return fail('The online services asked for in the page\'s address could not be set up: ' + e.message + '.');
     }
     let bytes;
     try {
@@ -219,7 +262,7 @@
     } catch (e) {
       return fail('The game\'s program (lucha-link.wasm) could not be loaded or is damaged: ' + e.message + '. Reload the page; if it stays, the site needs rebuilding.');
     }
-    start(bytes, module);
+    start(bytes, module, services);
   }
 
   // One tab at a time: a second one would write the same saves. A page
