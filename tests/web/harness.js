@@ -25,7 +25,10 @@ function serve(site, options = []) {
 }
 
 async function launch(profileDir, extraArgs = []) {
-  const args = ['--no-first-run', '--no-default-browser-check', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', ...extraArgs];
+  // The suite expects English: the browser's language is pinned, not taken
+  // from the machine's locale (the game follows navigator.languages).
+  const args = ['--no-first-run', '--no-default-browser-check', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+    '--lang=en-US', '--accept-lang=en-US', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args, userDataDir: profileDir });
 }

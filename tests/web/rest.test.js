@@ -169,6 +169,10 @@ async function main() {
 
     step('a won fight: the score record and the board of the character and world');
     await titleAndMap(g);
+    // The flags sit just under the title's buttons: a tap landing off its
+    // mark would have switched the language.
+    const lang = (await g.state()).prefs.SelectedLang;
+    assert(lang === undefined || lang === 0, 'a tap on the title chose language ' + lang);
     await winRound(g, page);
     // titleAndMap chose Lumbo and the first world.
     const character = 1;
