@@ -158,6 +158,15 @@ async function main() {
     atExit.push(server.stop);
     const url = server.url + '?services=rest';
     browser = await launch(path.join(work, 'profile'));
+
+    step('services the server does not offer: the page says so and starts nothing');
+    for (const [name, words] of [['local-peers', /offers no services named "local-peers"/], ['..%2Fbuild', /is not a name of services/]]) {
+      const p = await browser.newPage();
+      await p.goto(server.url + '?services=' + name, { waitUntil: 'load' });
+      await p.waitForFunction((w) => new RegExp(w).test(document.getElementById('notice').textContent), { timeout: 20000 }, words.source);
+      assert(!(await p.evaluate(() => window.Module && window.Module.calledRun)), 'the game started on ' + name);
+      await p.close();
+    }
     page = await openGame(browser, url, log);
     const g = game(page);
 
