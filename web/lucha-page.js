@@ -103,6 +103,29 @@
     });
   }
 
+  // --- ?services=NAME ----------------------------------------------------------
+  // The configuration the serving script offers under that name
+  // (web/serve.py), never an address from the URL itself; fetched while the
+  // rest loads, and main waits for it (never running when it is refused).
+  const servicesName = new URLSearchParams(location.search).get('services');
+  const services = servicesName === null ? Promise.resolve(null) : (async () => {
+    if (!/^[a-z][a-z0-9-]{0,31}$/.test(servicesName)) throw new Error('"' + servicesName + '" is not a name of services');
+    const r = await fetch('services/' + servicesName + '.json', { cache: 'no-cache' });
+    if (!r.ok) throw new Error('this server offers no services named "' + servicesName + '" (HTTP ' + r.status + ')');
+    return r.text();
+  })();
+  services.catch(() => {});  // said when the program is about to start
+  function mountServices() {
+    if (servicesName === null) return;
+    addRunDependency('lucha-services');
+    services.then((text) => {
+      // Outside /data: it belongs to this visit's address, not to the saves.
+      FS.writeFile('/services.json', text);
+      Module.arguments.push('--config', '/services.json');
+      removeRunDependency('lucha-services');
+    }, (e) => fail('The online services asked for in the page\'s address could not be set up: ' + e.message + '.'));
+  }
+
   // --- Text entry ------------------------------------------------------------
   text.addEventListener('input', () => {
     const v = text.value;
@@ -183,22 +206,7 @@
   };
 
   // --- Start ----------------------------------------------------------------
-  // ?services=NAME: the configuration the serving script offers under that
-  // name (web/serve.py), never an address from the URL itself.
-  async function loadServices() {
-    const name = new URLSearchParams(location.search).get('services');
-    if (name === null) return null;
-    if (!/^[a-z][a-z0-9-]{0,31}$/.test(name)) throw new Error('"' + name + '" is not a name of services');
-    const r = await fetch('services/' + name + '.json', { cache: 'no-cache' });
-    if (!r.ok) throw new Error('this server offers no services named "' + name + '" (HTTP ' + r.status + ')');
-    return r.text();
-  }
-
-  function start(bundle, wasm, services) {
-    const args = ['--data-dir', '/data'];
-    // Outside /data: it belongs to this visit's address, not to the saves.
-    const writeServices = () => { if (services !== null) FS.writeFile('/services.json', services); };
-    if (services !== null) args.push('--config', '/services.json');
+  function start(bundle, wasm) {
     window.Module = {
       canvas,
       // Compiled while the bundle downloaded.
@@ -207,9 +215,9 @@
           (e) => fail('The game\'s program could not start: ' + e.message + '. Reload the page.'));
         return {};
       },
-      arguments: args,
+      arguments: ['--data-dir', '/data'],
       getPreloadedPackage: () => bundle,
-      preRun: [mountData, writeServices],
+      preRun: [mountData, mountServices],
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
@@ -237,12 +245,6 @@
     } catch (e) {
       return fail('The game\'s files are missing from this site (build.json). Reload the page; if it stays, the site is incomplete.');
     }
-    let services;
-    try {
-      services = await loadServices();
-    } catch (e) {
-      return fail('The online services asked for in the page\'s address could not be set up: ' + e.message + '.');
-    }
     let bytes;
     try {
       const r = await fetch(info.bundle.file);
@@ -262,7 +264,7 @@
     } catch (e) {
       return fail('The game\'s program (lucha-link.wasm) could not be loaded or is damaged: ' + e.message + '. Reload the page; if it stays, the site needs rebuilding.');
     }
-    start(bytes, module, services);
+    start(bytes, module);
   }
 
   // One tab at a time: a second one would write the same saves. A page
