@@ -1,6 +1,7 @@
 // The page around the game: checks what the browser offers, keeps the game
-// to one tab, verifies the asset bundle, mounts the data folder on IndexedDB,
-// starts the program, and offers window.lucha (the driver, toPage) to tests.
+// to one tab, verifies and writes the asset bundles (a world's when it is
+// first played), mounts the data folder on IndexedDB, starts the program,
+// and offers window.lucha (the driver, toPage) to tests.
 (function () {
   'use strict';
   const notice = document.getElementById('notice');
@@ -160,25 +161,128 @@
     },
   };
 
+  // --- Asset bundles -----------------------------------------------------------
+  // build.json names each bundle's files, size and SHA-256. A bundle is kept
+  // in Cache Storage under its content-named file for the next visit; a kept
+  // copy is checked like a downloaded one, and one that fails is fetched again.
+  const KEPT = 'lucha-link-bundles';
+  const hex = (buf) => Array.from(new Uint8Array(buf)).map((b) => b.toString(16).padStart(2, '0')).join('');
+  async function intact(b, bytes) {
+    return bytes.byteLength === b.size && hex(await crypto.subtle.digest('SHA-256', bytes)) === b.sha256;
+  }
+  const keptStore = (self.caches ? caches.open(KEPT) : Promise.reject(new Error('no Cache Storage'))).catch(() => null);
+  async function fetchBundle(b) {
+    const kept = await keptStore;
+    if (kept) {
+      try {
+        const hit = await kept.match(b.file);
+        if (hit) {
+          const bytes = await hit.arrayBuffer();
+          if (await intact(b, bytes)) return bytes;
+          await kept.delete(b.file);
+        }
+      } catch (e) { /* fetched below */ }
+    }
+    let bytes;
+    try {
+      const r = await fetch(b.file);
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      bytes = await r.arrayBuffer();
+    } catch (e) {
+      throw Object.assign(new Error('could not be loaded: ' + e.message), { missing: true });
+    }
+    if (!(await intact(b, bytes))) throw new Error('are damaged (they do not match this version)');
+    if (kept) kept.put(b.file, new Response(bytes)).catch(() => {});
+    return bytes;
+  }
+  // In one turn of the page's thread, so the game never sees half a bundle.
+  function writeBundle(b, bytes) {
+    const all = new Uint8Array(bytes);
+    for (const [file, at, size] of b.files) {
+      FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+      FS.writeFile(file, all.subarray(at, at + size));
+    }
+  }
+  // Bundles of earlier builds are dropped once this one has started.
+  async function dropOldBundles(bundles) {
+    const kept = await keptStore;
+    if (!kept) return;
+    const now = new Set(bundles.map((b) => new URL(b.file, location.href).href));
+    for (const req of await kept.keys()) if (!now.has(req.url)) kept.delete(req).catch(() => {});
+  }
+
+  // A world's bundle, asked for by the game (engine/platform/WebBundles)
+  // before its match loads: 1 in the file system, 0 on its way, -1 failed
+  // (said once over the canvas; the next ask tries again).
+  const worlds = {};
+  let bundles = [];
+  function worldState(w) {
+    const b = bundles.find((x) => x.world === w);
+    if (!b) return 1;  // in the start bundle
+    const s = worlds[w];
+    if (s) {
+      if (s.state === 'failed') delete worlds[w];
+      return s.state === 'ready' ? 1 : (s.state === 'failed' ? -1 : 0);
+    }
+    worlds[w] = { state: 'loading' };
+    say('Downloading world ' + (w + 1) + '…');
+    fetchBundle(b).then((bytes) => {
+      writeBundle(b, bytes);
+      worlds[w].state = 'ready';
+      quiet();
+    }).catch((e) => {
+      worlds[w].state = 'failed';
+      say('World ' + (w + 1) + '\'s pictures (' + b.file + ') ' + e.message + '. ' +
+          (e.missing ? 'Check the connection; ' : '') + 'the world is downloaded again when you choose it on the map.');
+      document.addEventListener('pointerdown', quiet, { once: true, capture: true });
+    });
+    return 0;
+  }
+
   // --- Start ----------------------------------------------------------------
-  function start(bundle, wasm) {
+  // The program compiles, its workers start, the start bundle downloads and
+  // IndexedDB loads the data folder all at once; main runs when all are done.
+  function start() {
+    notice.textContent = 'Loading…';
+    notice.style.display = 'block';
+    const wasm = WebAssembly.compileStreaming(fetch('lucha-link.wasm'));
+    wasm.then(() => performance.mark('lucha-compiled'), () => {});
+    const assets = fetch('build.json', { cache: 'no-cache' }).then((r) => r.json()).catch(() => {
+      throw new Error('The game\'s files are missing from this site (build.json). Reload the page; if it stays, the site is incomplete.');
+    }).then((info) => {
+      bundles = Array.isArray(info.bundles) ? info.bundles : [];
+      const first = bundles.find((b) => b.name === 'start');
+      if (!first) throw new Error('The game\'s files are missing from this site (build.json names no start bundle). The site needs rebuilding.');
+      return fetchBundle(first).then((bytes) => [first, bytes], (e) => {
+        throw new Error('The game\'s pictures and sounds (' + first.file + ') ' + e.message + '. ' +
+          (e.missing ? 'Check the connection and reload the page.' : 'Reload the page; if it stays, the site needs rebuilding.'));
+      });
+    });
+    assets.catch((e) => fail(e.message));
+    function mountAssets() {
+      addRunDependency('lucha-assets');
+      assets.then(([first, bytes]) => {
+        performance.mark('lucha-start-bundle');
+        writeBundle(first, bytes);
+        removeRunDependency('lucha-assets');
+      }, () => {});  // said above; main never runs
+    }
     window.Module = {
       canvas,
-      // Compiled while the bundle downloaded.
       instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm),
-          (e) => fail('The game\'s program could not start: ' + e.message + '. Reload the page.'));
+        wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((e) => fail('The game\'s program (lucha-link.wasm) could not be loaded or is damaged: ' + e.message + '. Reload the page; if it stays, the site needs rebuilding.'));
         return {};
       },
       arguments: ['--data-dir', '/data'],
-      getPreloadedPackage: () => bundle,
-      preRun: [mountData],
+      preRun: [mountData, mountAssets],
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
-      luchaStarted: () => { started = true; quiet(); readyResolve(); },
+      luchaStarted: () => { performance.mark('lucha-loop'); started = true; quiet(); readyResolve(); dropOldBundles(bundles); },
       luchaPersist: () => { if (started) persist(); },
       luchaSceneDrawn: (name, t) => { if (!(name in scenes)) scenes[name] = t; },
+      luchaWorld: worldState,
       luchaTextInput: (on) => {
         if (on) { text.value = ''; text.focus({ preventScroll: true }); } else { text.blur(); }
       },
@@ -187,39 +291,6 @@
     s.src = 'lucha-link.js';
     s.onerror = () => fail('The game\'s program (lucha-link.js) could not be loaded. Check the connection and reload the page.');
     document.body.appendChild(s);
-  }
-
-  async function loadBundle() {
-    notice.textContent = 'Loading…';
-    notice.style.display = 'block';
-    const wasm = WebAssembly.compileStreaming(fetch('lucha-link.wasm'));
-    wasm.catch(() => {});
-    let info;
-    try {
-      info = await (await fetch('build.json', { cache: 'no-cache' })).json();
-    } catch (e) {
-      return fail('The game\'s files are missing from this site (build.json). Reload the page; if it stays, the site is incomplete.');
-    }
-    let bytes;
-    try {
-      const r = await fetch(info.bundle.file);
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      bytes = await r.arrayBuffer();
-    } catch (e) {
-      return fail('The game\'s pictures and sounds (' + info.bundle.file + ') could not be loaded: ' + e.message + '. Check the connection and reload the page.');
-    }
-    const digest = Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)))
-      .map((b) => b.toString(16).padStart(2, '0')).join('');
-    if (bytes.byteLength !== info.bundle.size || digest !== info.bundle.sha256) {
-      return fail('The game\'s pictures and sounds (' + info.bundle.file + ') are damaged (they do not match this version). Reload the page; if it stays, the site needs rebuilding.');
-    }
-    let module;
-    try {
-      module = await wasm;
-    } catch (e) {
-      return fail('The game\'s program (lucha-link.wasm) could not be loaded or is damaged: ' + e.message + '. Reload the page; if it stays, the site needs rebuilding.');
-    }
-    start(bytes, module);
   }
 
   // One tab at a time: a second one would write the same saves. A page
@@ -233,10 +304,10 @@
         readyReject(new Error('already open'));
         return undefined;
       }
-      loadBundle();
+      start();
       return new Promise(() => {});  // held for the page's life
     });
   }
   if (navigator.locks && navigator.locks.request) takeLock(8);
-  else loadBundle();
+  else start();
 })();

@@ -23,7 +23,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         '.wasm': 'application/wasm',
         '.js': 'text/javascript',
         '.webmanifest': 'application/manifest+json',
-        '.data': 'application/octet-stream',
+        '.bundle': 'application/octet-stream',
         '.json': 'application/json',
     }
 
@@ -77,8 +77,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
         self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
         self.send_header('Cross-Origin-Resource-Policy', 'same-origin')
-        # A rebuilt site is picked up at the next load.
-        self.send_header('Cache-Control', 'no-cache')
+        # A rebuilt site is picked up at the next load; bundles are named by
+        # their content, so a kept one never goes stale.
+        bundle = self.path.split('?', 1)[0].endswith('.bundle')
+        self.send_header('Cache-Control', 'public, max-age=31536000, immutable' if bundle else 'no-cache')
         super().end_headers()
 
     def log_message(self, fmt, *args):
