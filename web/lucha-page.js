@@ -1,7 +1,8 @@
 // The page around the game: checks what the browser offers, keeps the game
-// to one tab, verifies and writes the asset bundles (a world's when it is
-// first played), mounts the data folder on IndexedDB, starts the program,
-// and offers window.lucha (the driver, toPage) to tests.
+// to one tab, writes the asset bundles its worker (lucha-bundles.js) has
+// checked (a world's when it is first played), mounts the data folder on
+// IndexedDB, starts the program, and offers window.lucha (the driver,
+// toPage) to tests.
 (function () {
   'use strict';
   const notice = document.getElementById('notice');
@@ -162,38 +163,44 @@
   };
 
   // --- Asset bundles -----------------------------------------------------------
-  // build.json names each bundle's files, size and SHA-256. A bundle is kept
-  // in Cache Storage under its content-named file for the next visit; a kept
-  // copy is checked like a downloaded one, and one that fails is fetched again.
-  const KEPT = 'lucha-link-bundles';
-  const hex = (buf) => Array.from(new Uint8Array(buf)).map((b) => b.toString(16).padStart(2, '0')).join('');
-  async function intact(b, bytes) {
-    return bytes.byteLength === b.size && hex(await crypto.subtle.digest('SHA-256', bytes)) === b.sha256;
+  // build.json names each bundle's files, size and SHA-256; lucha-bundles.js
+  // fetches (or reads back) and checks them on a worker of its own.
+  let loader = null, loaderLost = null;
+  const waiting = new Map();  // file -> [resolve, reject]
+  // The worker starts on build.json and the start bundle at once.
+  function openLoader() {
+    loader = new Worker('lucha-bundles.js');
+    let infoArrived, startArrived;
+    const info = new Promise((res, rej) => { infoArrived = [res, rej]; });
+    const startBytes = new Promise((res, rej) => { startArrived = [res, rej]; });
+    startBytes.catch(() => {});
+    const failure = (m) => Object.assign(new Error(m.error), { missing: m.missing });
+    loader.onmessage = (e) => {
+      const m = e.data;
+      if (m.what === 'info') return m.error ? infoArrived[1](new Error(m.error)) : infoArrived[0](m.info);
+      const done = m.what === 'start' ? startArrived : waiting.get(m.file);
+      waiting.delete(m.file);
+      if (done) m.error ? done[1](failure(m)) : done[0](m.bytes);
+      return undefined;
+    };
+    // A worker that cannot run leaves nothing waiting.
+    loader.onerror = (e) => {
+      e.preventDefault();
+      const lost = failure({ error: 'could not be loaded (lucha-bundles.js stopped)', missing: true });
+      loaderLost = lost;
+      infoArrived[1](lost);
+      startArrived[1](lost);
+      for (const [, rej] of waiting.values()) rej(lost);
+      waiting.clear();
+    };
+    return { info, startBytes };
   }
-  const keptStore = (self.caches ? caches.open(KEPT) : Promise.reject(new Error('no Cache Storage'))).catch(() => null);
-  async function fetchBundle(b) {
-    const kept = await keptStore;
-    if (kept) {
-      try {
-        const hit = await kept.match(b.file);
-        if (hit) {
-          const bytes = await hit.arrayBuffer();
-          if (await intact(b, bytes)) return bytes;
-          await kept.delete(b.file);
-        }
-      } catch (e) { /* fetched below */ }
-    }
-    let bytes;
-    try {
-      const r = await fetch(b.file);
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      bytes = await r.arrayBuffer();
-    } catch (e) {
-      throw Object.assign(new Error('could not be loaded: ' + e.message), { missing: true });
-    }
-    if (!(await intact(b, bytes))) throw new Error('are damaged (they do not match this version)');
-    if (kept) kept.put(b.file, new Response(bytes)).catch(() => {});
-    return bytes;
+  function fetchBundle(b) {
+    if (loaderLost) return Promise.reject(loaderLost);
+    return new Promise((res, rej) => {
+      waiting.set(b.file, [res, rej]);
+      loader.postMessage({ fetch: { file: b.file, size: b.size, sha256: b.sha256 } });
+    });
   }
   // In one turn of the page's thread, so the game never sees half a bundle.
   function writeBundle(b, bytes) {
@@ -204,12 +211,7 @@
     }
   }
   // Bundles of earlier builds are dropped once this one has started.
-  async function dropOldBundles(bundles) {
-    const kept = await keptStore;
-    if (!kept) return;
-    const now = new Set(bundles.map((b) => new URL(b.file, location.href).href));
-    for (const req of await kept.keys()) if (!now.has(req.url)) kept.delete(req).catch(() => {});
-  }
+  const dropOldBundles = (list) => loader.postMessage({ keep: list.map((x) => x.file) });
 
   // A world's bundle, asked for by the game (engine/platform/WebBundles)
   // before its match loads: 1 in the file system, 0 on its way, -1 failed
@@ -247,13 +249,14 @@
     notice.style.display = 'block';
     const wasm = WebAssembly.compileStreaming(fetch('lucha-link.wasm'));
     wasm.then(() => performance.mark('lucha-compiled'), () => {});
-    const assets = fetch('build.json', { cache: 'no-cache' }).then((r) => r.json()).catch(() => {
+    const { info, startBytes } = openLoader();
+    const assets = info.catch(() => {
       throw new Error('The game\'s files are missing from this site (build.json). Reload the page; if it stays, the site is incomplete.');
-    }).then((info) => {
-      bundles = Array.isArray(info.bundles) ? info.bundles : [];
+    }).then((found) => {
+      bundles = Array.isArray(found.bundles) ? found.bundles : [];
       const first = bundles.find((b) => b.name === 'start');
       if (!first) throw new Error('The game\'s files are missing from this site (build.json names no start bundle). The site needs rebuilding.');
-      return fetchBundle(first).then((bytes) => [first, bytes], (e) => {
+      return startBytes.then((bytes) => [first, bytes], (e) => {
         throw new Error('The game\'s pictures and sounds (' + first.file + ') ' + e.message + '. ' +
           (e.missing ? 'Check the connection and reload the page.' : 'Reload the page; if it stays, the site needs rebuilding.'));
       });

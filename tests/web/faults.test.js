@@ -59,8 +59,6 @@ async function playWorld1(browser, url) {
   return { page, g, log };
 }
 
-const fetched = (page, file) => page.evaluate((f) => performance.getEntriesByType('resource').some((e) => e.name.endsWith('/' + f)), file);
-
 // The page says what is wrong with the world's bundle; the game is back on the map.
 async function worldFault(browser, url) {
   const { page, g, log } = await playWorld1(browser, url);
@@ -71,14 +69,15 @@ async function worldFault(browser, url) {
   return text;
 }
 
-// The world's bundle is fetched when first played, then kept for the next visit.
-async function worldPlayed(browser, url) {
+// The world's bundle is fetched when first played, then kept: the next
+// visit plays the world with the file gone from the server.
+async function worldPlayed(browser, url, dir) {
   const file = bundleOf('world1');
   for (const visit of ['first', 'next']) {
     const { page, g } = await playWorld1(browser, url);
-    await g.waitFor('the match in world 1', (s) => s.scene === 'Gameplay' && s.board && s.board.initialized, 30);
-    assert.strictEqual(await fetched(page, file), visit === 'first', visit + ' visit: ' + file + ' fetched?');
+    await g.waitFor('the match in world 1 (' + visit + ' visit)', (s) => s.scene === 'Gameplay' && s.board && s.board.initialized, 30);
     await page.close();
+    fs.rmSync(path.join(dir, file), { force: true });
   }
 }
 
@@ -100,7 +99,9 @@ async function main() {
   };
   const remove = (name) => (dir) => fs.unlinkSync(path.join(dir, bundleOf(name)));
   const sites = [variant(damage('start')), variant(remove('start')), variant(damage('world1')), variant(remove('world1'))];
-  const servers = [await serve(site)];
+  const intact = variant(() => {});
+  sites.push(intact);
+  const servers = [await serve(intact)];
   for (const dir of sites) servers.push(await serve(dir));
   // The same files without COOP/COEP: no SharedArrayBuffer, so no threads.
   const plain = http.createServer((req, res) => {
@@ -118,7 +119,7 @@ async function main() {
     assert.match(await notice(browser, servers[1].url, () => { delete window.WebAssembly; }), /no WebAssembly/);
     assert.match(await worldFault(browser, servers[3].url), /World 2.*damaged/);
     assert.match(await worldFault(browser, servers[4].url), /World 2.*could not be loaded.*Check the connection/);
-    await worldPlayed(browser, servers[0].url);
+    await worldPlayed(browser, servers[0].url, intact);
     console.log('web faults test: passed');
   } catch (e) {
     console.error('web faults test failed: ' + e.message);
