@@ -11,7 +11,10 @@ its own port) reached under the page's origin.
 import functools
 import http.client
 import http.server
+import os
 import sys
+
+REQUEST_LOG = os.environ.get('LUCHA_SERVE_LOG')
 
 HOP_BY_HOP = {'connection', 'keep-alive', 'transfer-encoding', 'upgrade', 'proxy-connection', 'te', 'trailer', 'host',
               'origin', 'referer', 'content-length', 'date', 'server'}
@@ -85,6 +88,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, fmt, *args):
         pass
+
+    def log_request(self, code='-', size='-'):
+        # What the page downloaded, for the bench (LUCHA_SERVE_LOG names the file).
+        if REQUEST_LOG:
+            with open(REQUEST_LOG, 'a') as f:
+                f.write('%s %s\n' % (getattr(code, 'value', code), self.path))
 
 
 def main():

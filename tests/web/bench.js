@@ -17,17 +17,22 @@ const quantile = (a, q) => { const s = [...a].sort((x, y) => x - y); return s[Ma
 const rows = [];
 const row = (figure, value, target, ok) => rows.push({ figure, value, target, ok });
 
-// The site's files the page asked for (fresh profile, so the first ask of
-// each went to the network).
-const requested = new Set();
+// The site's files the server sent whole (200, not a revalidation's 304),
+// whoever asked (the page or one of its workers).
+const served = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'lucha-served-')), 'log');
+process.env.LUCHA_SERVE_LOG = served;
+function downloaded() {
+  const files = new Set();
+  for (const line of fs.existsSync(served) ? fs.readFileSync(served, 'utf8').split('\n') : []) {
+    const m = /^200 \/site\/([^?]*)/.exec(line);
+    if (m) files.add(decodeURIComponent(m[1]) || 'index.html');
+  }
+  return [...files].filter((f) => fs.existsSync(path.join(site, f)));
+}
 
 async function page(browser, url, log) {
   const p = await browser.newPage();
   await p.emulate(PHONE);
-  p.on('requestfinished', (r) => {
-    const at = new URL(r.url()).pathname;
-    if (at.startsWith('/site/')) requested.add(at.slice('/site/'.length) || 'index.html');
-  });
   if (log) p.on('console', (m) => log.push(m.text()));
   await p.bringToFront();
   await p.goto(url, { waitUntil: 'load' });
@@ -113,8 +118,9 @@ async function main() {
     // Opening, the first start, the title and a match of world 0: what a
     // player downloads up to a first won round (a round reads nothing the
     // match has not).
-    const [gz, raw] = sizes([...requested].filter((f) => fs.existsSync(path.join(site, f))));
-    row('what the page downloads to a match of world 0, gzip', mb(gz) + ' (' + mb(raw) + ' raw, ' + requested.size + ' files)', '<= 12 MB', gz <= 12 * 1048576);
+    const files = downloaded();
+    const [gz, raw] = sizes(files);
+    row('what the page downloads to a match of world 0, gzip', mb(gz) + ' (' + mb(raw) + ' raw, ' + files.length + ' files)', '<= 12 MB', gz <= 12 * 1048576);
     const [allGz, allRaw] = sizes(fs.readdirSync(site));
     row('the whole site, every world, gzip', mb(allGz) + ' (' + mb(allRaw) + ' raw)', '(reported beside)', true);
     const n = Math.min(fr.count - from, fr.ms.length);
@@ -133,6 +139,7 @@ async function main() {
     await browser.close().catch(() => {});
     server.stop();
     fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(path.dirname(served), { recursive: true, force: true });
   }
   const w = Math.max(...rows.map((r) => r.figure.length));
   for (const r of rows) console.log(r.figure.padEnd(w) + '  ' + r.value + '  target ' + r.target + (r.ok ? '' : '  (missed)'));
