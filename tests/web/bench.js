@@ -84,7 +84,7 @@ async function main() {
     await p.close();
 
     const floor = [], title = [];
-    for (let i = 0; i < 4; i++) {
+    for (let i = 0; i < 8; i++) {
       p = await page(browser, server.url + 'floor/');
       await p.waitForFunction(() => window.floorFrame, { timeout: 30000 });
       const f = await p.evaluate(() => window.floorFrame);
