@@ -178,6 +178,7 @@ bool Texture::DecodeHalf() const {
     l.pixels = std::move(px);
     l.w = w;
     l.h = h;
+    m_HalfRead = true;
     return true;
 }
 
@@ -201,6 +202,7 @@ bool Texture::DecodeFull() const {
                   " but its atlas says " + std::to_string(m_Width) + " x " + std::to_string(m_Height);
     } else {
         m_Pixels = std::move(px);
+        m_HalfRead = false;
         return true;
     }
     m_Failed = true;
@@ -223,6 +225,7 @@ void Texture::ReleasePixels() {
     if (m_File.empty()) return;
     ReleaseNative();
     PixelBytes().swap(m_Pixels);
+    m_HalfRead = false;
     for (int i = 1; i < kMaxLevels; ++i) {
         PixelBytes().swap(m_Levels[i].pixels);
         m_Levels[i].w = m_Levels[i].h = 0;
@@ -248,8 +251,14 @@ bool Texture::holdsPixels() const {
 
 void Texture::DropUploadedPixels() const {
     if (m_File.empty()) return;
-    // A level not made yet is made from what is left, or the file is read again.
-    if (!m_Pixels.empty() && NativeCurrent(0)) PixelBytes().swap(m_Pixels);
+    if (!m_HalfRead) {
+        // The smaller levels' copies stay: a level first drawn later is made
+        // from them, not from another decode in the middle of play.
+        if (!m_Pixels.empty() && NativeCurrent(0)) PixelBytes().swap(m_Pixels);
+        return;
+    }
+    // Read from its half-size file: a level not made yet reads that small
+    // file again.
     for (int i = 1; i < kMaxLevels; ++i)
         if (!m_Levels[i].pixels.empty() && NativeCurrent(i)) PixelBytes().swap(m_Levels[i].pixels);
 }

@@ -56,9 +56,10 @@ public:
     // Replaces the image (any size); the GPU copy is refreshed on next use.
     void SetPixels(int width, int height, const std::uint8_t* rgba);
 
-    // File-backed pages. Once a level's copy is on the device its pixels are
-    // freed (the file holds them); a device change, a level not built yet or
-    // pixels() decodes the file again.
+    // File-backed pages. Once the full-size copy is on the device the pixels
+    // are freed (the file holds them), and a page read at half size frees
+    // each level's once it is there; a device change, a level that cannot be
+    // made from what is left or pixels() decodes the file again.
     // Decode may run on a worker thread while no other
     // thread touches this texture; a failure is kept (error() names the file)
     // and not retried, and the page then draws nothing.
@@ -91,7 +92,8 @@ public:
     // page; the next use decodes it again.
     void ReleasePixels();
     // A file-backed page needs no pixels in memory for the levels on the
-    // device: frees each level's copy once that level is there (no-op
+    // device: frees the full size once it is there, and the smaller levels'
+    // copies of a page read from its half-size file once they are (no-op
     // otherwise).
     void DropUploadedPixels() const;
     // End of a drawn frame: the pages uploaded during it drop their pixels
@@ -135,6 +137,7 @@ private:
     std::filesystem::path m_File;
     std::filesystem::path m_HalfFile;
     mutable bool m_HalfFailed = false;  // missing or damaged: the full page serves
+    mutable bool m_HalfRead = false;    // its levels came from the half-size file
     mutable std::string m_Error;
     mutable bool m_Failed = false;
     mutable int m_LastSceneUse = -1000;

@@ -171,6 +171,37 @@ TEST_F(PagedAtlas, AFrameDrawingAPageAtTwoSizesDecodesItOnce) {
     EXPECT_TRUE(cap.Contains(LogLevel::Info, "p1.ltx")) << "the pixels stayed after the frame";
 }
 
+// Its full size on the device frees the page's pixels, not the smaller
+// copies: a size first drawn in a later frame is made from them, with no
+// decode in the middle of play.
+TEST_F(PagedAtlas, SmallerSizesDrawnLaterAreMadeWithoutDecodingAgain) {
+    const std::uint8_t grey[3] = {120, 120, 120};
+    WritePage("big.ltx", grey, 64, 64);
+    std::ofstream(dir / "big.json") << R"({"pixelsPerUnit":16,"pages":[{"image":"big.ltx","width":64,"height":64}],
+      "sprites":{"s":{"page":0,"x":0,"y":0,"w":64,"h":64}}})";
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "big.json");
+    ASSERT_TRUE(atlas);
+    std::vector<GameObject*> later;  // a quarter and an eighth of the size
+    LoadSceneNow(*rt, "PagesLaterSizes", [&] {
+        TexturePages::Require(atlas->pages());
+        MakeCamera({0, 0, 0, 1});
+        for (float scale : {1.0f, 0.5f, 0.25f, 0.125f}) {
+            GameObject* go = GameObject::Create("S");
+            go->transform()->SetLocalScale({scale, scale, 1});
+            go->AddComponent<SpriteRenderer>()->SetSprite(atlas->Find("s"));
+            if (scale < 0.5f) later.push_back(go);
+        }
+    });
+    for (GameObject* go : later) go->SetActive(false);
+    LogCapture cap;
+    Render();
+    for (GameObject* go : later) {
+        go->SetActive(true);
+        EXPECT_TRUE(Render().Is(W / 2, H / 2, 120, 120, 120));
+    }
+    EXPECT_FALSE(cap.Contains(LogLevel::Info, "big.ltx")) << "decoded again for a size first drawn later";
+}
+
 // A page on the device keeps no pixels of its own; what needs them later (a
 // half-size copy, a read) decodes the file again and draws the same.
 TEST_F(PagedAtlas, APageOnTheDeviceFreesItsPixelsAndDecodesAgainWhenNeeded) {
