@@ -49,6 +49,7 @@
   // resolves (true) once every write made before the call is there.
   let running = null, queued = null;
   function syncOnce() {
+    const upTo = savesMade;
     return new Promise((resolve) => {
       if (!storageOk) return resolve(false);
       FS.syncfs(false, (err) => {
@@ -62,7 +63,35 @@
           resolve(true);
         });
       });
-    });
+    }).finally(() => { savesCopied = Math.max(savesCopied, upTo); });
+  }
+
+  // The game's own saves (a won round, a purchase, a name): every write to the
+  // data folder but the log starts a copy at once, and savesPending() holds
+  // the game's next picture until a copy begun after the write has ended
+  // (engine/platform/WebBridge). A copy that fails lets the game go on under
+  // the banner that says progress is not kept.
+  let savesMade = 0, savesCopied = 0, copySoon = null;
+  const savesPending = () => savesCopied < savesMade;
+  function watchSaves() {
+    const isSave = (p) => typeof p === 'string' && p.startsWith('/data/') && !p.endsWith('.log');
+    const noted = (p) => {
+      if (!isSave(p)) return;
+      savesMade += 1;
+      if (!copySoon) copySoon = setTimeout(() => { copySoon = null; persist(); }, 0);
+    };
+    const wrap = (name, pathOf) => {
+      const original = FS[name];
+      FS[name] = function (...args) {
+        const result = original.apply(this, args);
+        noted(pathOf(...args));
+        return result;
+      };
+    };
+    wrap('write', (stream) => stream && stream.path);
+    wrap('truncate', (p) => (typeof p === 'string' ? p : FS.getPath(p)));
+    wrap('unlink', (p) => p);
+    wrap('rename', (from, to) => to);
   }
   function persist() {
     if (queued) return queued;
@@ -98,6 +127,8 @@
       if (err) {
         storageOk = false;
         warn('The saved progress could not be read (the browser refused the storage); you can play, but progress will not be kept.');
+      } else {
+        watchSaves();
       }
       removeRunDependency('lucha-data');
     });
@@ -178,6 +209,7 @@
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
       luchaStarted: () => { started = true; quiet(); readyResolve(); },
       luchaPersist: () => { if (started) persist(); },
+      luchaSavesPending: savesPending,
       luchaSceneDrawn: (name, t) => { if (!(name in scenes)) scenes[name] = t; },
       luchaTextInput: (on) => {
         if (on) { text.value = ''; text.focus({ preventScroll: true }); } else { text.blur(); }
