@@ -162,6 +162,27 @@
     return { x: r.left + (lx + x) * r.width / cw, y: r.top + (ly + y) * r.height / ch };
   }
 
+  // Main-thread time spent on the game's threads' behalf (the calls they hand
+  // to this thread: files, OpenAL), per frame, for lucha.frames(): slot k holds
+  // what ran between frames k-1 and k, beside the frame's own time.
+  const helped = new Float32Array(2048);
+  let helpedUpTo = -1;
+  function helpedSlot(count) {
+    for (; helpedUpTo < count; helpedUpTo++) helped[(helpedUpTo + 1) % helped.length] = 0;
+    return count % helped.length;
+  }
+  function timeWorkers() {
+    for (const w of [...PThread.unusedWorkers, ...PThread.runningWorkers]) {
+      const handle = w.onmessage;
+      w.onmessage = function (e) {
+        const t = performance.now();
+        try { return handle.call(this, e); } finally {
+          helped[helpedSlot(Module._lucha_frame_count())] += performance.now() - t;
+        }
+      };
+    }
+  }
+
   const writes = /"cmd"\s*:\s*"(prefs_set|cloud_set|cloud_flush)"/;
   // performance.now() of each scene's first presented frame.
   const scenes = {};
@@ -182,12 +203,14 @@
         return answer;
       });
     },
-    // Frame times (ms) and allocations of the last frames, for scripts/web --bench.
+    // Frame times (ms), main-thread time for the game's threads before each
+    // frame (ms) and allocations of the last frames, for scripts/web --bench.
     frames() {
       const n = Module._lucha_frame_slots(), count = Module._lucha_frame_count();
       const ms = new Float32Array(Module.HEAPF32.buffer, Module._lucha_frame_ms(), n).slice();
       const allocs = new Uint32Array(Module.HEAPU32.buffer, Module._lucha_frame_allocs(), n).slice();
-      return { count, ms: Array.from(ms), allocs: Array.from(allocs), memory: Module.HEAP8.buffer.byteLength };
+      helpedSlot(count);
+      return { count, ms: Array.from(ms), helped: Array.from(helped), allocs: Array.from(allocs), memory: Module.HEAP8.buffer.byteLength };
     },
   };
 
@@ -207,7 +230,7 @@
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
-      luchaStarted: () => { started = true; quiet(); readyResolve(); },
+      luchaStarted: () => { started = true; timeWorkers(); quiet(); readyResolve(); },
       luchaPersist: () => { if (started) persist(); },
       luchaSavesPending: savesPending,
       luchaSceneDrawn: (name, t) => { if (!(name in scenes)) scenes[name] = t; },
