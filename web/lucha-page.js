@@ -134,6 +134,29 @@
     });
   }
 
+  // --- ?services=NAME ----------------------------------------------------------
+  // The configuration the serving script offers under that name
+  // (web/serve.py), never an address from the URL itself; fetched while the
+  // rest loads, and main waits for it (never running when it is refused).
+  const servicesName = new URLSearchParams(location.search).get('services');
+  const services = servicesName === null ? Promise.resolve(null) : (async () => {
+    if (!/^[a-z][a-z0-9-]{0,31}$/.test(servicesName)) throw new Error('"' + servicesName + '" is not a name of services');
+    const r = await fetch('services/' + servicesName + '.json', { cache: 'no-cache' });
+    if (!r.ok) throw new Error('this server offers no services named "' + servicesName + '" (HTTP ' + r.status + ')');
+    return r.text();
+  })();
+  services.catch(() => {});  // said when the program is about to start
+  function mountServices() {
+    if (servicesName === null) return;
+    addRunDependency('lucha-services');
+    services.then((text) => {
+      // Outside /data: it belongs to this visit's address, not to the saves.
+      FS.writeFile('/services.json', text);
+      Module.arguments.push('--config', '/services.json');
+      removeRunDependency('lucha-services');
+    }, (e) => fail('The online services asked for in the page\'s address could not be set up: ' + e.message + '.'));
+  }
+
   // --- Text entry ------------------------------------------------------------
   text.addEventListener('input', () => {
     const v = text.value;
@@ -149,17 +172,39 @@
     if (key === 1) e.preventDefault();
   }));
 
+  // A phone opens its keyboard only for a focus() made inside the gesture, so
+  // the touch that ends on an input field focuses here; the game hears of the
+  // press a frame later. While a finger is down the game's own request waits
+  // for this.
+  let touching = false;
+  canvas.addEventListener('touchstart', () => { touching = true; }, true);
+  canvas.addEventListener('touchcancel', () => { touching = false; }, true);
+  canvas.addEventListener('touchend', (e) => {
+    touching = false;
+    const t = e.changedTouches[0];
+    if (!started || !t) return;
+    const p = fromPage(t.clientX, t.clientY);
+    if (Module._lucha_text_field_at(p.x, p.y) && document.activeElement !== text) text.focus({ preventScroll: true });
+  }, true);
+
   // --- Driver screen pixels -> page CSS pixels --------------------------------
   // The program draws the largest 9:16 rectangle centred in the canvas's
   // pixels (engine/platform/SdlPlatform); driver coordinates start at its
   // top-left corner.
-  function toPage(x, y) {
+  function letterbox() {
     const r = canvas.getBoundingClientRect();
     const cw = canvas.width, ch = canvas.height;
     let w = cw, h = Math.round(cw / (9 / 16));
     if (h > ch) { h = ch; w = Math.round(ch * (9 / 16)); }
-    const lx = Math.floor((cw - w) / 2), ly = Math.floor((ch - h) / 2);
+    return { r, cw, ch, lx: Math.floor((cw - w) / 2), ly: Math.floor((ch - h) / 2) };
+  }
+  function toPage(x, y) {
+    const { r, cw, ch, lx, ly } = letterbox();
     return { x: r.left + (lx + x) * r.width / cw, y: r.top + (ly + y) * r.height / ch };
+  }
+  function fromPage(x, y) {
+    const { r, cw, ch, lx, ly } = letterbox();
+    return { x: (x - r.left) * cw / r.width - lx, y: (y - r.top) * ch / r.height - ly };
   }
 
   // Main-thread time spent on the game's threads' behalf (the calls they hand
@@ -226,7 +271,7 @@
       },
       arguments: ['--data-dir', '/data'],
       getPreloadedPackage: () => bundle,
-      preRun: [mountData],
+      preRun: [mountData, mountServices],
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
@@ -235,7 +280,7 @@
       luchaSavesPending: savesPending,
       luchaSceneDrawn: (name, t) => { if (!(name in scenes)) scenes[name] = t; },
       luchaTextInput: (on) => {
-        if (on) { text.value = ''; text.focus({ preventScroll: true }); } else { text.blur(); }
+        if (on) { text.value = ''; if (!touching) text.focus({ preventScroll: true }); } else { text.blur(); }
       },
     };
     const s = document.createElement('script');

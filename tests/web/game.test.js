@@ -240,4 +240,6 @@ async function main() {
   }
 }
 
-main();
+// tests/web/rest.test.js plays the same path against the rest services.
+if (require.main === module) main();
+module.exports = { typeInto, firstStart, titleAndMap, winRound, openRanking };

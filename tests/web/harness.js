@@ -12,9 +12,9 @@ const PHONE = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Mobile Safari/537.36',
 };
 
-function serve(site) {
+function serve(site, options = []) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(ROOT, 'web/serve.py'), site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const server = spawn('python3', [path.join(ROOT, 'web/serve.py'), site, '0', ...options], { stdio: ['ignore', 'pipe', 'inherit'] });
     server.stdout.setEncoding('utf8');
     server.stdout.on('data', (d) => {
       const m = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(d);
@@ -25,7 +25,10 @@ function serve(site) {
 }
 
 async function launch(profileDir, extraArgs = []) {
-  const args = ['--no-first-run', '--no-default-browser-check', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', ...extraArgs];
+  // The suite expects English: the browser's language is pinned, not taken
+  // from the machine's locale (the game follows navigator.languages).
+  const args = ['--no-first-run', '--no-default-browser-check', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+    '--lang=en-US', '--accept-lang=en-US', ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args, userDataDir: profileDir });
 }
