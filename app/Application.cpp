@@ -36,6 +36,8 @@
 #include "game/scenes/SceneRegistry.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/WebBridge.h"
+#include "engine/platform/WebBundles.h"
+#include "game/flow/SceneSelector.h"
 #endif
 
 namespace app {
@@ -282,6 +284,21 @@ int Application::RunInteractive() {
     // The browser owns the loop (one frame per animation frame) and the page
     // speaks the driver's protocol through window.lucha.send.
     static HeadlessDriver* driver = new HeadlessDriver(*this);
+    // A world's files arrive with its own download: its match waits in
+    // "Interloading" for them, and a failed download goes back to the map
+    // (the page has said why).
+    engine::SceneManager::SetLoadGate([](std::string_view scene) {
+        if (scene != SceneNames::kGameplay) return true;
+        SceneSelector* selector = SceneSelector::Instance();
+        switch (engine::WebBundles::World(selector ? selector->m_CampaignID : 0)) {
+            case engine::WebBundles::State::Ready: return true;
+            case engine::WebBundles::State::Downloading: return false;
+            case engine::WebBundles::State::Failed: break;
+        }
+        if (selector) selector->GoToInterload(SceneNames::kCampaignScreen);
+        else engine::SceneManager::LoadScene(SceneNames::kCampaignScreen);
+        return false;
+    });
     engine::WebBridge::SetDriver([](const std::string& line) { return driver->Handle(line).dump(); });
     engine::WebBridge::RunMainLoop([this] {
         if (m_Runtime->QuitRequested() || !m_Platform->PumpEvents()) return false;

@@ -1,6 +1,8 @@
 // The page around the game: checks what the browser offers, keeps the game
-// to one tab, verifies the asset bundle, mounts the data folder on IndexedDB,
-// starts the program, and offers window.lucha (the driver, toPage) to tests.
+// to one tab, writes the asset bundles its worker (lucha-bundles.js) has
+// checked (a world's when it is first played), mounts the data folder on
+// IndexedDB, starts the program, and offers window.lucha (the driver,
+// toPage) to tests.
 (function () {
   'use strict';
   const notice = document.getElementById('notice');
@@ -216,16 +218,24 @@
     for (; helpedUpTo < count; helpedUpTo++) helped[(helpedUpTo + 1) % helped.length] = 0;
     return count % helped.length;
   }
+  function timeWorker(w) {
+    const handle = w.onmessage;
+    w.onmessage = function (e) {
+      const t = performance.now();
+      try { return handle.call(this, e); } finally {
+        helped[helpedSlot(Module._lucha_frame_count())] += performance.now() - t;
+      }
+    };
+  }
+  // The pool's workers, and those made later when a thread starts.
   function timeWorkers() {
-    for (const w of [...PThread.unusedWorkers, ...PThread.runningWorkers]) {
-      const handle = w.onmessage;
-      w.onmessage = function (e) {
-        const t = performance.now();
-        try { return handle.call(this, e); } finally {
-          helped[helpedSlot(Module._lucha_frame_count())] += performance.now() - t;
-        }
-      };
-    }
+    for (const w of [...PThread.unusedWorkers, ...PThread.runningWorkers]) timeWorker(w);
+    const load = PThread.loadWasmModuleToWorker;
+    PThread.loadWasmModuleToWorker = function (w, ...rest) {
+      const result = load.call(this, w, ...rest);
+      timeWorker(w);
+      return result;
+    };
   }
 
   const writes = /"cmd"\s*:\s*"(prefs_set|cloud_set|cloud_flush)"/;
@@ -259,26 +269,131 @@
     },
   };
 
+  // --- Asset bundles -----------------------------------------------------------
+  // build.json names each bundle's files, size and SHA-256; lucha-bundles.js
+  // fetches (or reads back) and checks them on a worker of its own.
+  let loader = null, loaderLost = null;
+  const waiting = new Map();  // file -> [resolve, reject]
+  // The worker starts on build.json and the start bundle at once.
+  function openLoader() {
+    loader = new Worker('lucha-bundles.js');
+    let infoArrived, startArrived;
+    const info = new Promise((res, rej) => { infoArrived = [res, rej]; });
+    const startBytes = new Promise((res, rej) => { startArrived = [res, rej]; });
+    startBytes.catch(() => {});
+    const failure = (m) => Object.assign(new Error(m.error), { missing: m.missing });
+    loader.onmessage = (e) => {
+      const m = e.data;
+      if (m.what === 'info') return m.error ? infoArrived[1](new Error(m.error)) : infoArrived[0](m.info);
+      const done = m.what === 'start' ? startArrived : waiting.get(m.file);
+      waiting.delete(m.file);
+      if (done) m.error ? done[1](failure(m)) : done[0](m.bytes);
+      return undefined;
+    };
+    // A worker that cannot run leaves nothing waiting.
+    loader.onerror = (e) => {
+      e.preventDefault();
+      const lost = failure({ error: 'could not be loaded (lucha-bundles.js stopped)', missing: true });
+      loaderLost = lost;
+      infoArrived[1](lost);
+      startArrived[1](lost);
+      for (const [, rej] of waiting.values()) rej(lost);
+      waiting.clear();
+    };
+    return { info, startBytes };
+  }
+  function fetchBundle(b) {
+    if (loaderLost) return Promise.reject(loaderLost);
+    return new Promise((res, rej) => {
+      waiting.set(b.file, [res, rej]);
+      loader.postMessage({ fetch: { file: b.file, size: b.size, sha256: b.sha256 } });
+    });
+  }
+  // In one turn of the page's thread, so the game never sees half a bundle.
+  function writeBundle(b, bytes) {
+    const all = new Uint8Array(bytes);
+    for (const [file, at, size] of b.files) {
+      FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+      FS.writeFile(file, all.subarray(at, at + size));
+    }
+  }
+  // Bundles of earlier builds are dropped once this one has started.
+  const dropOldBundles = (list) => loader.postMessage({ keep: list.map((x) => x.file) });
+
+  // A world's bundle, asked for by the game (engine/platform/WebBundles)
+  // before its match loads: 1 in the file system, 0 on its way, -1 failed
+  // (said once over the canvas; the next ask tries again).
+  const worlds = {};
+  let bundles = [];
+  function worldState(w) {
+    const b = bundles.find((x) => x.world === w);
+    if (!b) return 1;  // in the start bundle
+    const s = worlds[w];
+    if (s) {
+      if (s.state === 'failed') delete worlds[w];
+      return s.state === 'ready' ? 1 : (s.state === 'failed' ? -1 : 0);
+    }
+    worlds[w] = { state: 'loading' };
+    say('Downloading world ' + (w + 1) + '…');
+    fetchBundle(b).then((bytes) => {
+      writeBundle(b, bytes);
+      worlds[w].state = 'ready';
+      quiet();
+    }).catch((e) => {
+      worlds[w].state = 'failed';
+      say('World ' + (w + 1) + '\'s pictures (' + b.file + ') ' + e.message + '. ' +
+          (e.missing ? 'Check the connection; ' : '') + 'the world is downloaded again when you choose it on the map.');
+      document.addEventListener('pointerdown', quiet, { once: true, capture: true });
+    });
+    return 0;
+  }
+
   // --- Start ----------------------------------------------------------------
-  function start(bundle, wasm) {
+  // The program compiles, its workers start, the start bundle downloads and
+  // IndexedDB loads the data folder all at once; main runs when all are done.
+  function start() {
+    notice.textContent = 'Loading…';
+    notice.style.display = 'block';
+    const wasm = WebAssembly.compileStreaming(fetch('lucha-link.wasm'));
+    wasm.then(() => performance.mark('lucha-compiled'), () => {});
+    const { info, startBytes } = openLoader();
+    const assets = info.catch(() => {
+      throw new Error('The game\'s files are missing from this site (build.json). Reload the page; if it stays, the site is incomplete.');
+    }).then((found) => {
+      bundles = Array.isArray(found.bundles) ? found.bundles : [];
+      const first = bundles.find((b) => b.name === 'start');
+      if (!first) throw new Error('The game\'s files are missing from this site (build.json names no start bundle). The site needs rebuilding.');
+      return startBytes.then((bytes) => [first, bytes], (e) => {
+        throw new Error('The game\'s pictures and sounds (' + first.file + ') ' + e.message + '. ' +
+          (e.missing ? 'Check the connection and reload the page.' : 'Reload the page; if it stays, the site needs rebuilding.'));
+      });
+    });
+    assets.catch((e) => fail(e.message));
+    function mountAssets() {
+      addRunDependency('lucha-assets');
+      assets.then(([first, bytes]) => {
+        performance.mark('lucha-start-bundle');
+        writeBundle(first, bytes);
+        removeRunDependency('lucha-assets');
+      }, () => {});  // said above; main never runs
+    }
     window.Module = {
       canvas,
-      // Compiled while the bundle downloaded.
       instantiateWasm: (imports, receive) => {
-        WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm),
-          (e) => fail('The game\'s program could not start: ' + e.message + '. Reload the page.'));
+        wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch((e) => fail('The game\'s program (lucha-link.wasm) could not be loaded or is damaged: ' + e.message + '. Reload the page; if it stays, the site needs rebuilding.'));
         return {};
       },
       arguments: ['--data-dir', '/data'],
-      getPreloadedPackage: () => bundle,
-      preRun: [mountData, mountServices],
+      preRun: [mountData, mountAssets, mountServices],
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
-      luchaStarted: () => { started = true; timeWorkers(); quiet(); readyResolve(); },
+      luchaStarted: () => { performance.mark('lucha-loop'); started = true; timeWorkers(); quiet(); readyResolve(); dropOldBundles(bundles); },
       luchaPersist: () => { if (started) persist(); },
       luchaSavesPending: savesPending,
       luchaSceneDrawn: (name, t) => { if (!(name in scenes)) scenes[name] = t; },
+      luchaWorld: worldState,
       luchaTextInput: (on) => {
         if (on) { text.value = ''; if (!touching) text.focus({ preventScroll: true }); } else { text.blur(); }
       },
@@ -287,39 +402,6 @@
     s.src = 'lucha-link.js';
     s.onerror = () => fail('The game\'s program (lucha-link.js) could not be loaded. Check the connection and reload the page.');
     document.body.appendChild(s);
-  }
-
-  async function loadBundle() {
-    notice.textContent = 'Loading…';
-    notice.style.display = 'block';
-    const wasm = WebAssembly.compileStreaming(fetch('lucha-link.wasm'));
-    wasm.catch(() => {});
-    let info;
-    try {
-      info = await (await fetch('build.json', { cache: 'no-cache' })).json();
-    } catch (e) {
-      return fail('The game\'s files are missing from this site (build.json). Reload the page; if it stays, the site is incomplete.');
-    }
-    let bytes;
-    try {
-      const r = await fetch(info.bundle.file);
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      bytes = await r.arrayBuffer();
-    } catch (e) {
-      return fail('The game\'s pictures and sounds (' + info.bundle.file + ') could not be loaded: ' + e.message + '. Check the connection and reload the page.');
-    }
-    const digest = Array.from(new Uint8Array(await crypto.subtle.digest('SHA-256', bytes)))
-      .map((b) => b.toString(16).padStart(2, '0')).join('');
-    if (bytes.byteLength !== info.bundle.size || digest !== info.bundle.sha256) {
-      return fail('The game\'s pictures and sounds (' + info.bundle.file + ') are damaged (they do not match this version). Reload the page; if it stays, the site needs rebuilding.');
-    }
-    let module;
-    try {
-      module = await wasm;
-    } catch (e) {
-      return fail('The game\'s program (lucha-link.wasm) could not be loaded or is damaged: ' + e.message + '. Reload the page; if it stays, the site needs rebuilding.');
-    }
-    start(bytes, module);
   }
 
   // One tab at a time: a second one would write the same saves. A page
@@ -333,10 +415,10 @@
         readyReject(new Error('already open'));
         return undefined;
       }
-      loadBundle();
+      start();
       return new Promise(() => {});  // held for the page's life
     });
   }
   if (navigator.locks && navigator.locks.request) takeLock(8);
-  else loadBundle();
+  else start();
 })();

@@ -20,6 +20,10 @@ import functools
 import http.client
 import http.server
 import json
+import os
+import sys
+
+REQUEST_LOG = os.environ.get('LUCHA_SERVE_LOG')
 
 HOP_BY_HOP = {'connection', 'keep-alive', 'transfer-encoding', 'upgrade', 'proxy-connection', 'te', 'trailer', 'host',
               'origin', 'referer', 'content-length', 'date', 'server'}
@@ -31,7 +35,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         '.wasm': 'application/wasm',
         '.js': 'text/javascript',
         '.webmanifest': 'application/manifest+json',
-        '.data': 'application/octet-stream',
+        '.bundle': 'application/octet-stream',
         '.json': 'application/json',
     }
 
@@ -106,12 +110,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
         self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
         self.send_header('Cross-Origin-Resource-Policy', 'same-origin')
-        # A rebuilt site is picked up at the next load.
-        self.send_header('Cache-Control', 'no-cache')
+        # A rebuilt site is picked up at the next load; bundles are named by
+        # their content, so a kept one never goes stale.
+        bundle = self.path.split('?', 1)[0].endswith('.bundle')
+        self.send_header('Cache-Control', 'public, max-age=31536000, immutable' if bundle else 'no-cache')
         super().end_headers()
 
     def log_message(self, fmt, *args):
         pass
+
+    def log_request(self, code='-', size='-'):
+        # What the page downloaded, for the bench (LUCHA_SERVE_LOG names the file).
+        if REQUEST_LOG:
+            with open(REQUEST_LOG, 'a') as f:
+                f.write('%s %s\n' % (getattr(code, 'value', code), self.path))
 
 
 def rest_services(own_port, auth_port, database_port, leaderboards_port):

@@ -296,6 +296,7 @@ void Runtime::CompactObjects() {
 void Runtime::ApplyPendingSceneLoad() {
     auto& st = SceneManager::state();
     if (!st.hasPending) return;
+    if (st.gate && !st.gate(st.pending)) return;
     st.hasPending = false;
     std::string name = std::move(st.pending);
     auto it = st.builders.find(name);

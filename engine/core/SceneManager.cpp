@@ -34,6 +34,8 @@ const Scene& SceneManager::GetActiveScene() { return state().active; }
 
 bool SceneManager::IsLoadPending() { return state().hasPending; }
 
+void SceneManager::SetLoadGate(LoadGate gate) { state().gate = std::move(gate); }
+
 Event<const Scene&>& SceneManager::sceneLoaded() { return state().loaded; }
 
 }  // namespace engine

@@ -20,6 +20,10 @@ struct Scene {
 class SceneManager {
 public:
     using Builder = std::function<void(const Scene&)>;
+    // Asked before a pending load is applied: false holds it (asked again
+    // next frame), e.g. while the scene's files are still downloading. To
+    // send the load elsewhere the gate calls LoadScene and returns false.
+    using LoadGate = std::function<bool(std::string_view name)>;
 
     // Handle of the pseudo-scene that holds objects surviving loads.
     static constexpr int kPersistentHandle = -1;
@@ -33,6 +37,8 @@ public:
     static void LoadScene(std::string_view name);
     static const Scene& GetActiveScene();
     static bool IsLoadPending();
+    // One gate at a time; an empty one lets every load through.
+    static void SetLoadGate(LoadGate gate);
 
     // Raised after a scene's builder has run.
     static Event<const Scene&>& sceneLoaded();
@@ -46,6 +52,7 @@ private:
         bool hasPending = false;
         int nextHandle = 1;
         Event<const Scene&> loaded;
+        LoadGate gate;
     };
     static State& state();
 };

@@ -51,6 +51,48 @@ TEST_F(SceneTest, LoadReplacesTheSceneAtTheEndOfTheFrame) {
     EXPECT_EQ(TakeCalls(), (Strings{"Menu.Start"}));
 }
 
+// A gate holds a load (the scene keeps running) until it opens, and may
+// send the load to another scene instead.
+TEST_F(SceneTest, TheLoadGateHoldsOrRedirectsAPendingLoad) {
+    struct Reset {
+        ~Reset() { SceneManager::SetLoadGate({}); }
+    } reset;
+    SceneManager::LoadScene("Alpha");
+    rt.Frame(kFrame);
+    bool open = false, redirect = false;
+    Strings asked;
+    SceneManager::SetLoadGate([&](std::string_view name) {
+        asked.emplace_back(name);
+        if (redirect && name == "Beta") {
+            SceneManager::LoadScene("Alpha");
+            return false;
+        }
+        return name != "Beta" || open;
+    });
+    const int alpha = SceneManager::GetActiveScene().handle;
+    SceneManager::LoadScene("Beta");
+    rt.Frame(kFrame);
+    rt.Frame(kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().handle, alpha);
+    EXPECT_TRUE(SceneManager::IsLoadPending());
+    EXPECT_EQ(RootNames(), (Strings{"Board"}));
+    open = true;
+    rt.Frame(kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Beta");
+    EXPECT_FALSE(SceneManager::IsLoadPending());
+    EXPECT_EQ(asked, (Strings{"Beta", "Beta", "Beta"}));
+
+    open = false;
+    redirect = true;
+    asked.clear();
+    SceneManager::LoadScene("Beta");
+    rt.Frame(kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Beta");
+    rt.Frame(kFrame);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Alpha");
+    EXPECT_EQ(asked, (Strings{"Beta", "Alpha"}));
+}
+
 TEST_F(SceneTest, PersistentObjectsSurviveAndTheRestEnds) {
     SceneManager::LoadScene("Alpha");
     rt.Frame(kFrame);
