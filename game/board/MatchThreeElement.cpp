@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardLinks.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/LevelManager.h"
@@ -45,7 +46,33 @@ void MatchThreeElement::InitializeElement(int idx) {
     m_HasBeenDestroyed = false;
     m_IsSelected = false;
     m_ArrayID = idx;
-    if (m_IsPowerup) BoardLinks::PlayParticle(IdleParticle());
+    if (m_IsPowerup) BoardLinks::PlayParticle(TakeEffect(BoardEffects::IdleKind(m_PowerupType), IdleSlot(m_PowerupType)));
+}
+
+engine::ParticleSystem** MatchThreeElement::IdleSlot(int type) {
+    switch (type) {
+        case 0: return &m_HorizontalPowerupIdle;
+        case 1: return &m_VerticalPowerupIdle;
+        case 2: return &m_CrossPowerupIdle;
+        case 3: return &m_RadialPowerupIdle;
+        default: return nullptr;
+    }
+}
+
+engine::ParticleSystem** MatchThreeElement::BurstSlot(int type) {
+    switch (type) {
+        case 0: return &m_OnHorizontalPowerup;
+        case 1: return &m_OnVerticalPowerup;
+        case 2: return &m_OnCrossPowerup;
+        case 3: return &m_OnRadialPowerup;
+        default: return nullptr;
+    }
+}
+
+engine::ParticleSystem* MatchThreeElement::TakeEffect(int kind, engine::ParticleSystem** slot) {
+    if (!slot) return nullptr;
+    if (m_Effects) m_Effects->Take(kind, m_Transform ? m_Transform : transform(), slot);
+    return *slot;
 }
 
 engine::ParticleSystem* MatchThreeElement::IdleParticle() const {

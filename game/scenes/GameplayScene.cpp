@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardAutomation.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardHint.h"
 #include "game/board/BoardShuffle.h"
 #include "game/board/ElementGrid.h"
@@ -107,6 +108,7 @@ engine::ParticleSystem* Anchor(const char* name, engine::Transform* parent) {
 
 struct BoardRefs {
     engine::Transform* elements = nullptr;
+    BoardEffects* effects = nullptr;  // the powerup effects the elements share
     engine::ParticleSystem* beams[4] = {};  // vertical, horizontal, cross vertical, cross horizontal
 };
 
@@ -136,16 +138,10 @@ MatchThreeElement* MakeElement(const GameplaySceneData& d, const BoardRefs& refs
     if (d.destroyEffects)
         for (int colour = 0; colour < 4; ++colour)
             Effect(MatchThreeElement::DestroyParticleName(colour), e->m_ParticleOnDestroy->transform());
-    if (d.powerupEffects) {
-        e->m_HorizontalPowerupIdle = Effect("PowerupIdleHorizontal", go->transform());
-        e->m_VerticalPowerupIdle = Effect("PowerupIdleVertical", go->transform());
-        e->m_CrossPowerupIdle = Effect("PowerupIdleCross", go->transform());
-        e->m_RadialPowerupIdle = Effect("PowerupIdleRadial", go->transform());
-        e->m_OnHorizontalPowerup = Effect("PowerupBurstHorizontal", go->transform());
-        e->m_OnVerticalPowerup = Effect("PowerupBurstVertical", go->transform());
-        e->m_OnCrossPowerup = Effect("PowerupBurstCross", go->transform());
-        e->m_OnRadialPowerup = Effect("PowerupBurstRadial", go->transform());
-    }
+    // Room for a powerup's idle effect and burst (and one still fading)
+    // beside the destroy anchor: taking them in play must not allocate.
+    go->transform()->ReserveChildren(5);
+    e->m_Effects = refs.effects;
     // The beams are shared: a firing powerup places them on its row or column.
     e->m_VerticalPowerupArms = refs.beams[0];
     e->m_HorizontalPowerupArms = refs.beams[1];
@@ -280,6 +276,13 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
         refs.beams[1] = Effect("PowerupBeamHorizontal", beams->transform());
         refs.beams[2] = Effect("PowerupBeamVertical", beams->transform());
         refs.beams[3] = Effect("PowerupBeamHorizontal", beams->transform());
+        // A few powerups are on the board at once, and fewer fire together.
+        engine::GameObject* shared = engine::GameObject::Create("PowerupEffects", board);
+        refs.effects = shared->AddComponent<BoardEffects>();
+        const char* idle[4] = {"PowerupIdleHorizontal", "PowerupIdleVertical", "PowerupIdleCross", "PowerupIdleRadial"};
+        const char* burst[4] = {"PowerupBurstHorizontal", "PowerupBurstVertical", "PowerupBurstCross", "PowerupBurstRadial"};
+        for (const char* preset : idle) refs.effects->AddKind(preset, d.powerupIdleCopies, Effect);
+        for (const char* preset : burst) refs.effects->AddKind(preset, d.powerupBurstCopies, Effect);
     }
 
     // Managers.

@@ -36,6 +36,10 @@ struct GameplaySceneData {
     bool element21IsPowerup = false;
     int element21PowerupType = -1;
     bool powerupEffects = true;
+    // Copies of each powerup type's idle effect and burst made with the
+    // scene, shared by the elements; the board makes more if it ever needs them.
+    int powerupIdleCopies = 3;
+    int powerupBurstCopies = 2;
     bool destroyEffects = true;  // each element's four destroy effects, made with the scene
     // Placement: floor top at world y -4.3, the board band of the screen up to -0.45.
     engine::Vector3 boardPosition{0, -4.3f, 0};
