@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/OggVorbisInfo.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
@@ -81,13 +82,23 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<co
 }
 
 std::shared_ptr<AudioClip> AudioClip::OpenStream(const std::filesystem::path& file) {
+    // A whole Vorbis file states its format and length in its first and
+    // last pages; the decoder is set up only when the clip plays. Anything
+    // else is asked of the decoder, which also names what is wrong.
+    OggVorbisInfo ogg;
     SF_INFO info{};
-    SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
-    if (!f) {
-        Log::Error("Audio: cannot read " + file.string() + ": " + sf_strerror(nullptr));
-        return nullptr;
+    if (OggVorbisInfo::Read(file, ogg)) {
+        info.channels = ogg.channels;
+        info.samplerate = ogg.frequency;
+        info.frames = ogg.frames;
+    } else {
+        SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
+        if (!f) {
+            Log::Error("Audio: cannot read " + file.string() + ": " + sf_strerror(nullptr));
+            return nullptr;
+        }
+        sf_close(f);
     }
-    sf_close(f);
     const std::string name = file.stem().string();
     if (info.channels != 1 && info.channels != 2) {
         Log::Error("Audio: " + file.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo clips play");
