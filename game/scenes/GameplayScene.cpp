@@ -2,7 +2,6 @@
 // pool, lines and tutorial hand, the board managers, and the fight's share
 // built by BuildFightObjects.
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,9 +62,8 @@ public:
 // Frame i of the element name tables, read from the art's tables (scene data).
 std::vector<std::vector<std::string>> ReadElementNames() {
     std::vector<std::vector<std::string>> worlds;
-    std::ifstream in(engine::Assets::Path("atlas/tables.json"));
-    if (in) {
-        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (std::string text; engine::Assets::ReadFile(engine::Assets::Path("atlas/tables.json"), text)) {
+        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_object() && j.contains("elementNames") && j["elementNames"].is_array())
             for (const auto& w : j["elementNames"]) {
                 std::vector<std::string> names;
