@@ -10,7 +10,7 @@ int BoardEffects::AddKind(const char* preset, int copies, Factory make) {
     Kind& k = m_Kinds.emplace_back();
     k.preset = preset;
     k.make = make;
-    for (int i = 0; i < copies; ++i)
+    for (int i = 0; i < copies && make; ++i)
         if (engine::ParticleSystem* ps = make(preset, transform())) k.copies.push_back({ps, nullptr});
     return static_cast<int>(m_Kinds.size()) - 1;
 }
@@ -24,14 +24,15 @@ engine::ParticleSystem* BoardEffects::Take(int kind, engine::Transform* parent, 
     Kind& k = m_Kinds[static_cast<size_t>(kind)];
     Copy* free = nullptr;
     for (Copy& c : k.copies) {
-        // The slot already holding this copy keeps it: a replay reuses it.
-        if (slot && c.slot == slot && *slot == c.system) {
+        // What already holds a copy keeps it: a replay reuses it.
+        if (slot ? c.slot == slot && *slot == c.system : c.system->transform()->parent() == parent) {
             free = &c;
             break;
         }
         if (!free && !c.system->IsAlive()) free = &c;
     }
     if (!free) {
+        if (!k.make) return nullptr;
         engine::ParticleSystem* made = k.make(k.preset, parent);
         if (!made) return nullptr;
         free = &k.copies.emplace_back(Copy{made, nullptr});

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -183,7 +184,11 @@ Vector3 MatchThreeElement::GetVerticalPowerupPosition() {
 void MatchThreeElement::ChangeAnimation(AnimationStates state, bool sameFrame, bool variableSpeed) {
     if (m_CurAnimationState == DESTROYED && m_Initialized) return;
     if (state == DESTROYED) {
-        if (const char* fx = DestroyParticleName(m_VisualID)) BoardLinks::UseParticles(m_ParticleOnDestroy, fx);
+        if (const char* fx = DestroyParticleName(m_VisualID)) {
+            if (m_Effects && m_ParticleOnDestroy)
+                m_Effects->Take(BoardEffects::DestroyKind(m_VisualID), m_ParticleOnDestroy->transform(), nullptr);
+            BoardLinks::UseParticles(m_ParticleOnDestroy, fx);
+        }
     }
     const GlobalResources* gr = GlobalResources::Instance();
     const auto s = static_cast<size_t>(state);

@@ -132,12 +132,11 @@ MatchThreeElement* MakeElement(const GameplaySceneData& d, const BoardRefs& refs
     e->m_Transform = go->transform();
     e->m_ParticleOnDestroy = Anchor("DestroyFx", go->transform());
     // The effect pool copies an effect under its anchor the first time it
-    // plays there; making the four destroy effects now keeps play free of it.
-    if (d.destroyEffects)
-        for (int colour = 0; colour < 4; ++colour)
-            Effect(MatchThreeElement::DestroyParticleName(colour), e->m_ParticleOnDestroy->transform());
-    // Room for a powerup's idle effect and burst (and one still fading)
-    // beside the destroy anchor: taking them in play must not allocate.
+    // plays there; the element lends it a shared copy first, which keeps
+    // play free of that. Room for a copy of each colour there, and for a
+    // powerup's idle effect and burst (and one still fading) beside the
+    // anchor: taking them in play must not allocate.
+    e->m_ParticleOnDestroy->transform()->ReserveChildren(4);
     go->transform()->ReserveChildren(5);
     e->m_Effects = refs.effects;
     // The beams are shared: a firing powerup places them on its row or column.
@@ -274,13 +273,20 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
         refs.beams[1] = Effect("PowerupBeamHorizontal", beams->transform());
         refs.beams[2] = Effect("PowerupBeamVertical", beams->transform());
         refs.beams[3] = Effect("PowerupBeamHorizontal", beams->transform());
-        // A few powerups are on the board at once, and fewer fire together.
-        engine::GameObject* shared = engine::GameObject::Create("PowerupEffects", board);
+    }
+    if (d.powerupEffects || d.destroyEffects) {
+        // In the order of BoardEffects' kinds; a kind turned off has no copies and makes none.
+        engine::GameObject* shared = engine::GameObject::Create("BoardEffects", board);
         refs.effects = shared->AddComponent<BoardEffects>();
-        const char* idle[4] = {"PowerupIdleHorizontal", "PowerupIdleVertical", "PowerupIdleCross", "PowerupIdleRadial"};
-        const char* burst[4] = {"PowerupBurstHorizontal", "PowerupBurstVertical", "PowerupBurstCross", "PowerupBurstRadial"};
-        for (const char* preset : idle) refs.effects->AddKind(preset, d.powerupIdleCopies, Effect);
-        for (const char* preset : burst) refs.effects->AddKind(preset, d.powerupBurstCopies, Effect);
+        auto kind = [&](const char* preset, int copies, bool on) {
+            refs.effects->AddKind(preset, on ? copies : 0, on ? Effect : nullptr);
+        };
+        for (const char* preset : {"PowerupIdleHorizontal", "PowerupIdleVertical", "PowerupIdleCross", "PowerupIdleRadial"})
+            kind(preset, d.powerupIdleCopies, d.powerupEffects);
+        for (const char* preset : {"PowerupBurstHorizontal", "PowerupBurstVertical", "PowerupBurstCross", "PowerupBurstRadial"})
+            kind(preset, d.powerupBurstCopies, d.powerupEffects);
+        for (int colour = 0; colour < 4; ++colour)
+            kind(MatchThreeElement::DestroyParticleName(colour), d.destroyCopies, d.destroyEffects);
     }
 
     // Managers.

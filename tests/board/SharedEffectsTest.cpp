@@ -1,7 +1,9 @@
-// The powerup effects the board's elements share: each powerup plays a copy
-// of its own under itself, however many there are, and a copy that moves on
-// to another element leaves no handle behind in the one it left.
+// The effects the board's elements share: each powerup and each destroyed
+// element plays a copy of its own under itself, however many there are at
+// once, and a copy that moves on to another element leaves no handle behind
+// in the one it left.
 #include <set>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
@@ -17,6 +19,8 @@ protected:
         data.powerupEffects = true;
         data.powerupIdleCopies = 2;
         data.powerupBurstCopies = 1;
+        data.destroyEffects = true;
+        data.destroyCopies = 2;
         Build();
         ASSERT_TRUE(Settle());
     }
@@ -84,6 +88,46 @@ TEST_F(SharedEffectsTest, AFinishedCopyMovesOnAndTheElementItLeftCannotStopIt) {
     again->EvaluatePowerup(again->m_ArrayID);
     EXPECT_NE(again->m_OnHorizontalPowerup, burst);
     EXPECT_TRUE(burst->IsAlive());
+}
+
+// The destroy effects of one colour playing under each element's anchor.
+std::vector<engine::ParticleSystem*> Playing(MatchThreeElement* e, const char* preset) {
+    std::vector<engine::ParticleSystem*> all, out;
+    e->m_ParticleOnDestroy->gameObject()->GetComponentsInChildren(all);
+    for (engine::ParticleSystem* ps : all)
+        if (ps != e->m_ParticleOnDestroy && ps->presetName() == preset && ps->transform()->parent() == e->m_ParticleOnDestroy->transform() &&
+            ps->IsAlive())
+            out.push_back(ps);
+    return out;
+}
+
+TEST_F(SharedEffectsTest, EveryDestroyedElementPlaysItsColoursEffectEvenBeyondTheCopiesMade) {
+    // Three blue elements at once with two blue copies made, and a red one.
+    MatchThreeElement* blue[] = {At({0, 0}), At({1, 0}), At({2, 0})};
+    MatchThreeElement* red = At({3, 0});
+    for (MatchThreeElement* e : blue) e->m_VisualID = 0;
+    red->m_VisualID = 2;
+    for (MatchThreeElement* e : blue) e->TryToDestroy(-1);
+    red->TryToDestroy(-1);
+    std::set<engine::ParticleSystem*> played;
+    for (MatchThreeElement* e : blue) {
+        const auto mine = Playing(e, "RoundHitBlue");
+        ASSERT_EQ(mine.size(), 1u);
+        played.insert(mine[0]);
+    }
+    EXPECT_EQ(played.size(), 3u);
+    EXPECT_EQ(Playing(red, "RoundHitRed").size(), 1u);
+    EXPECT_TRUE(Playing(red, "RoundHitBlue").empty());
+
+    // Once they are over, a blue element elsewhere plays one of those three
+    // copies: the board made no fourth.
+    Frames(60);
+    MatchThreeElement* later = At({5, 5});
+    later->m_VisualID = 0;
+    later->TryToDestroy(-1);
+    const auto again = Playing(later, "RoundHitBlue");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(played.count(again[0]));
 }
 
 }  // namespace
