@@ -67,7 +67,7 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
 }
 
 // Most voices of a scene's music never start in it, and setting a
-// decoder up costs a millisecond or more: it waits for the first play.
+// decoder up costs about 0.4 ms: it waits for the first play.
 AudioStream* AudioSource::OpenStream() {
     if (!m_Stream && m_Source && Streamed() && !m_StreamFailed) {
         m_Stream = std::make_unique<AudioStream>(m_Source, m_Clip);

@@ -15,10 +15,6 @@ int BoardEffects::AddKind(const char* preset, int copies, Factory make) {
     return static_cast<int>(m_Kinds.size()) - 1;
 }
 
-int BoardEffects::copies(int kind) const {
-    return kind >= 0 && kind < static_cast<int>(m_Kinds.size()) ? static_cast<int>(m_Kinds[static_cast<size_t>(kind)].copies.size()) : 0;
-}
-
 engine::ParticleSystem* BoardEffects::Take(int kind, engine::Transform* parent, engine::ParticleSystem** slot) {
     if (kind < 0 || kind >= static_cast<int>(m_Kinds.size()) || !parent) return nullptr;
     Kind& k = m_Kinds[static_cast<size_t>(kind)];

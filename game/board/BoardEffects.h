@@ -39,8 +39,6 @@ public:
     // needs more at once than that grows the kind by one.
     engine::ParticleSystem* Take(int kind, engine::Transform* parent, engine::ParticleSystem** slot);
 
-    int copies(int kind) const;
-
 private:
     struct Copy {
         engine::ParticleSystem* system = nullptr;

@@ -76,16 +76,6 @@ engine::ParticleSystem* MatchThreeElement::TakeEffect(int kind, engine::Particle
     return *slot;
 }
 
-engine::ParticleSystem* MatchThreeElement::IdleParticle() const {
-    switch (m_PowerupType) {
-        case 0: return m_HorizontalPowerupIdle;
-        case 1: return m_VerticalPowerupIdle;
-        case 2: return m_CrossPowerupIdle;
-        case 3: return m_RadialPowerupIdle;
-        default: return nullptr;
-    }
-}
-
 void MatchThreeElement::ChooseElementID() { ChangeAnimation(m_IsPowerup ? POWERUP_NORMAL : NORMAL, false, true); }
 
 void MatchThreeElement::SelectElement() {

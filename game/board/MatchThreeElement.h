@@ -122,7 +122,6 @@ public:
 
 private:
     void FirePowerup(int powerupID);
-    engine::ParticleSystem* IdleParticle() const;
     // The fields of a powerup type's idle effect and burst; nullptr for no type.
     engine::ParticleSystem** IdleSlot(int type);
     engine::ParticleSystem** BurstSlot(int type);
