@@ -25,6 +25,27 @@ std::int64_t Le64(const unsigned char* p) {
 
 bool IsPage(const unsigned char* p) { return std::memcmp(p, "OggS", 4) == 0 && p[4] == 0; }
 
+// The page's own checksum (CRC-32, polynomial 0x04c11db7, unreflected, over
+// the page with its checksum field as zeros): a capture pattern inside
+// packet data, or a damaged page, does not pass.
+bool ChecksumHolds(const unsigned char* page, size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char byte = i >= 22 && i < 26 ? 0 : page[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xff];
+    }
+    return crc == Le32(page + 22);
+}
+
 }  // namespace
 
 bool OggVorbisInfo::Read(const std::filesystem::path& file, OggVorbisInfo& out) {
@@ -39,6 +60,7 @@ bool OggVorbisInfo::Read(const std::filesystem::path& file, OggVorbisInfo& out) 
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(first.data()), first.size())) return false;
     if (!IsPage(first.data()) || !(first[5] & 0x02) || first[26] != 1) return false;  // beginning of stream, one segment
+    if (!ChecksumHolds(first.data(), first.size())) return false;
     const unsigned char* id = first.data() + kPageHeader + 1;
     if (first[kPageHeader] != 30 || id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || Le32(id + 7) != 0) return false;
     const std::uint32_t serial = Le32(first.data() + 14);
@@ -60,6 +82,7 @@ bool OggVorbisInfo::Read(const std::filesystem::path& file, OggVorbisInfo& out) 
         size_t body = 0;
         for (size_t s = 0; s < segments; ++s) body += p[kPageHeader + s];
         if (at + kPageHeader + segments + body != tail) continue;
+        if (!ChecksumHolds(p, tail - at)) continue;
         const std::int64_t granule = Le64(p + 6);
         if (!(p[5] & 0x04) || Le32(p + 14) != serial || granule <= 0) return false;
         out.channels = channels;

@@ -78,6 +78,10 @@ TEST_F(OggVorbisInfoTest, CutForeignOrEmptyFilesAreNotRead) {
     }
     std::string noHeader = bytes;
     noHeader[29] = 'x';  // "vorbis" in the identification header
+    std::string badRate = bytes;
+    badRate[40] = static_cast<char>(badRate[40] ^ 0x10);  // the rate, under the page's checksum
+    std::string badTail = bytes;
+    badTail[badTail.size() - 5] = static_cast<char>(badTail[badTail.size() - 5] ^ 0x5a);
     const struct {
         const char* name;
         std::string data;
@@ -86,6 +90,8 @@ TEST_F(OggVorbisInfoTest, CutForeignOrEmptyFilesAreNotRead) {
         {"cut-by-one.ogg", bytes.substr(0, bytes.size() - 1)},
         {"header-only.ogg", bytes.substr(0, 3000)},
         {"not-vorbis.ogg", noHeader},
+        {"first-page-damaged.ogg", badRate},
+        {"last-page-damaged.ogg", badTail},
         {"noise.ogg", "OggS" + std::string(20000, '\x5a')},
         {"empty.ogg", ""},
     };
