@@ -304,8 +304,17 @@ int Application::RunInteractive() {
         if (m_Runtime->QuitRequested() || !m_Platform->PumpEvents()) return false;
         float dt = m_Platform->NextFrameDelta();
         if (m_Paused) return true;
-        engine::Input::BeginFrame();
-        m_Runtime->Frame(dt);
+        // A closed tab keeps only what reached IndexedDB, so a frame whose
+        // saves are on their way is shown (and play goes on) once they are
+        // there; the clock stands still meanwhile.
+        if (engine::WebBridge::SavesInFlight()) return true;
+        if (!m_PictureHeld) {
+            engine::Input::BeginFrame();
+            m_Runtime->Frame(dt);
+            m_PictureHeld = engine::WebBridge::SavesInFlight();
+            if (m_PictureHeld) return true;
+        }
+        m_PictureHeld = false;
         m_Platform->RenderFrame();
         engine::WebBridge::FrameDrawn(engine::SceneManager::GetActiveScene().name);
         return true;

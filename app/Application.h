@@ -49,6 +49,7 @@ private:
     std::unique_ptr<engine::Runtime> m_Runtime;
     std::unique_ptr<engine::Platform> m_Platform;
     bool m_Paused = false;
+    bool m_PictureHeld = false;  // the browser's: a frame played, shown once its saves are kept
     bool m_TemporaryDataDir = false;  // made for this run (the demo), emptied at its end
     bool m_ShutDown = false;
 };

@@ -51,6 +51,7 @@
   // resolves (true) once every write made before the call is there.
   let running = null, queued = null;
   function syncOnce() {
+    const upTo = savesMade;
     return new Promise((resolve) => {
       if (!storageOk) return resolve(false);
       FS.syncfs(false, (err) => {
@@ -64,7 +65,35 @@
           resolve(true);
         });
       });
-    });
+    }).finally(() => { savesCopied = Math.max(savesCopied, upTo); });
+  }
+
+  // The game's own saves (a won round, a purchase, a name): every write to the
+  // data folder but the log starts a copy at once, and savesPending() holds
+  // the game's next picture until a copy begun after the write has ended
+  // (engine/platform/WebBridge). A copy that fails lets the game go on under
+  // the banner that says progress is not kept.
+  let savesMade = 0, savesCopied = 0, copySoon = null;
+  const savesPending = () => savesCopied < savesMade;
+  function watchSaves() {
+    const isSave = (p) => typeof p === 'string' && p.startsWith('/data/') && !p.endsWith('.log');
+    const noted = (p) => {
+      if (!isSave(p)) return;
+      savesMade += 1;
+      if (!copySoon) copySoon = setTimeout(() => { copySoon = null; persist(); }, 0);
+    };
+    const wrap = (name, pathOf) => {
+      const original = FS[name];
+      FS[name] = function (...args) {
+        const result = original.apply(this, args);
+        noted(pathOf(...args));
+        return result;
+      };
+    };
+    wrap('write', (stream) => stream && stream.path);
+    wrap('truncate', (p) => (typeof p === 'string' ? p : FS.getPath(p)));
+    wrap('unlink', (p) => p);
+    wrap('rename', (from, to) => to);
   }
   function persist() {
     if (queued) return queued;
@@ -100,6 +129,8 @@
       if (err) {
         storageOk = false;
         warn('The saved progress could not be read (the browser refused the storage); you can play, but progress will not be kept.');
+      } else {
+        watchSaves();
       }
       removeRunDependency('lucha-data');
     });
@@ -178,6 +209,35 @@
     return { x: (x - r.left) * cw / r.width - lx, y: (y - r.top) * ch / r.height - ly };
   }
 
+  // Main-thread time spent on the game's threads' behalf (the calls they hand
+  // to this thread: files, OpenAL), per frame, for lucha.frames(): slot k holds
+  // what ran between frames k-1 and k, beside the frame's own time.
+  const helped = new Float32Array(2048);
+  let helpedUpTo = -1;
+  function helpedSlot(count) {
+    for (; helpedUpTo < count; helpedUpTo++) helped[(helpedUpTo + 1) % helped.length] = 0;
+    return count % helped.length;
+  }
+  function timeWorker(w) {
+    const handle = w.onmessage;
+    w.onmessage = function (e) {
+      const t = performance.now();
+      try { return handle.call(this, e); } finally {
+        helped[helpedSlot(Module._lucha_frame_count())] += performance.now() - t;
+      }
+    };
+  }
+  // The pool's workers, and those made later when a thread starts.
+  function timeWorkers() {
+    for (const w of [...PThread.unusedWorkers, ...PThread.runningWorkers]) timeWorker(w);
+    const load = PThread.loadWasmModuleToWorker;
+    PThread.loadWasmModuleToWorker = function (w, ...rest) {
+      const result = load.call(this, w, ...rest);
+      timeWorker(w);
+      return result;
+    };
+  }
+
   const writes = /"cmd"\s*:\s*"(prefs_set|cloud_set|cloud_flush)"/;
   // performance.now() of each scene's first presented frame.
   const scenes = {};
@@ -198,12 +258,14 @@
         return answer;
       });
     },
-    // Frame times (ms) and allocations of the last frames, for scripts/web --bench.
+    // Frame times (ms), main-thread time for the game's threads before each
+    // frame (ms) and allocations of the last frames, for scripts/web --bench.
     frames() {
       const n = Module._lucha_frame_slots(), count = Module._lucha_frame_count();
       const ms = new Float32Array(Module.HEAPF32.buffer, Module._lucha_frame_ms(), n).slice();
       const allocs = new Uint32Array(Module.HEAPU32.buffer, Module._lucha_frame_allocs(), n).slice();
-      return { count, ms: Array.from(ms), allocs: Array.from(allocs), memory: Module.HEAP8.buffer.byteLength };
+      helpedSlot(count);
+      return { count, ms: Array.from(ms), helped: Array.from(helped), allocs: Array.from(allocs), memory: Module.HEAP8.buffer.byteLength };
     },
   };
 
@@ -327,8 +389,9 @@
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
-      luchaStarted: () => { performance.mark('lucha-loop'); started = true; quiet(); readyResolve(); dropOldBundles(bundles); },
+      luchaStarted: () => { performance.mark('lucha-loop'); started = true; timeWorkers(); quiet(); readyResolve(); dropOldBundles(bundles); },
       luchaPersist: () => { if (started) persist(); },
+      luchaSavesPending: savesPending,
       luchaSceneDrawn: (name, t) => { if (!(name in scenes)) scenes[name] = t; },
       luchaWorld: worldState,
       luchaTextInput: (on) => {

@@ -1,6 +1,8 @@
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/WebBridge.h"
 
+#include "engine/prefs/PlayerPrefs.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@ constexpr std::size_t kFrames = 2048;
 std::array<float, kFrames> g_FrameMs{};
 std::array<unsigned, kFrames> g_FrameAllocs{};
 unsigned long long g_FrameCount = 0;
+unsigned long long g_Presented = 0;
 
 void OneFrame() {
     const double start = emscripten_get_now();
@@ -48,6 +51,7 @@ void WebBridge::RunMainLoop(std::function<bool()> frame) {
 }
 
 void WebBridge::FrameDrawn(const std::string& scene) {
+    ++g_Presented;
     static std::string last;
     if (scene == last) return;
     last = scene;
@@ -56,6 +60,13 @@ void WebBridge::FrameDrawn(const std::string& scene) {
 
 void WebBridge::RequestPersist() {
     EM_ASM({ if (Module.luchaPersist) Module.luchaPersist(); });
+}
+
+bool WebBridge::SavesInFlight() {
+    // The writer's file writes run on this thread (proxied), so once it has
+    // settled the page has seen every one of them: ask in this order.
+    if (!PlayerPrefs::Settled()) return true;
+    return EM_ASM_INT({ return Module.luchaSavesPending ? Module.luchaSavesPending() : 0; }) != 0;
 }
 
 }  // namespace engine
@@ -74,6 +85,7 @@ EMSCRIPTEN_KEEPALIVE float* lucha_frame_ms() { return engine::g_FrameMs.data(); 
 EMSCRIPTEN_KEEPALIVE unsigned* lucha_frame_allocs() { return engine::g_FrameAllocs.data(); }
 EMSCRIPTEN_KEEPALIVE unsigned lucha_frame_slots() { return static_cast<unsigned>(engine::kFrames); }
 EMSCRIPTEN_KEEPALIVE double lucha_frame_count() { return static_cast<double>(engine::g_FrameCount); }
+EMSCRIPTEN_KEEPALIVE double lucha_frames_presented() { return static_cast<double>(engine::g_Presented); }
 
 }
 #endif

@@ -24,8 +24,13 @@ public:
     // Asks the page to copy the data folder into IndexedDB soon (after a
     // flush the game made, e.g. on going to the background).
     static void RequestPersist();
+    // True while a save is not yet in IndexedDB: the preferences' writer has
+    // not committed what a frame handed it, or the page has not yet copied a
+    // write made to the data folder. The loop shows no new picture meanwhile,
+    // since the tab may be closed the moment the player sees one.
+    static bool SavesInFlight();
     // After a frame is presented: the page notes when each scene first drew
-    // (the bench's time to the title's first frame).
+    // (the bench's time to the title's first frame); counted for the tests.
     static void FrameDrawn(const std::string& scene);
     // Counts global allocations (replaced operator new in the web build).
     static unsigned long long AllocationCount();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioStreamer.h"
 #include "engine/core/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/WebBridge.h"
@@ -28,6 +29,10 @@ public:
             Update();
         });
         if (!m_Sdl->Init(config)) return false;
+        // The browser's OpenAL lives on this thread: every call the streaming
+        // thread made was a round trip through this thread's event queue, which
+        // cost it more than the refills themselves. The frame loop refills.
+        AudioStreamer::SetManual(true);
         for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) SDL_EventState(type, SDL_IGNORE);
         emscripten_set_touchstart_callback(kCanvas, this, true, &WebPlatform::OnTouch);
         emscripten_set_touchmove_callback(kCanvas, this, true, &WebPlatform::OnTouch);
@@ -39,7 +44,10 @@ public:
         Update();
         return true;
     }
-    bool PumpEvents() override { return m_Sdl->PumpEvents(); }
+    bool PumpEvents() override {
+        AudioStreamer::Pump();
+        return m_Sdl->PumpEvents();
+    }
     void RenderFrame() override { m_Sdl->RenderFrame(); }
     bool SaveScreenshot(const std::filesystem::path& png) override { return m_Sdl->SaveScreenshot(png); }
     float NextFrameDelta() override { return m_Sdl->NextFrameDelta(); }

@@ -272,6 +272,7 @@ struct Store {
         std::uint64_t seq = 0;
     };
     std::deque<Batch> batches;
+    bool writing = false;  // a batch taken from `batches` is being committed
 
     // Under writeMutex only.
     sqlite3* db = nullptr;
@@ -371,6 +372,7 @@ struct Store {
             }
             Batch b = std::move(batches.front());
             batches.pop_front();
+            writing = true;
             lock.unlock();
             bool ok;
             {
@@ -378,6 +380,7 @@ struct Store {
                 ok = Commit(b.rows, b.wipe);
             }
             lock.lock();
+            writing = false;
             if (!ok) {
                 // Keys changed again meanwhile are already dirty; the rest return.
                 dirty.merge(b.keys);
@@ -553,6 +556,12 @@ void PlayerPrefs::Commit() { S().Hand(); }
 void PlayerPrefs::SetFrameDriven(bool driven) { S().frameDriven.store(driven); }
 
 bool PlayerPrefs::Flush() { return S().Flush(); }
+
+bool PlayerPrefs::Settled() {
+    Store& s = S();
+    std::lock_guard lock(s.cacheMutex);
+    return s.batches.empty() && !s.writing;
+}
 
 std::vector<std::string> PlayerPrefs::Keys() {
     Store& s = S();

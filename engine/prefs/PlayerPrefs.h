@@ -66,6 +66,9 @@ public:
     // Commits everything written so far and waits for the disk; true when
     // nothing is left unsaved.
     static bool Flush();
+    // True when everything handed over has had its commit attempt; never
+    // waits for the disk (the browser build asks once a frame).
+    static bool Settled();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +78,50 @@ TEST_F(PrefsFrameCommit, CloseWritesWhatNoFrameHandedOver) {
     PlayerPrefs::Close();
     ASSERT_TRUE(PlayerPrefs::Open(m_File));
     EXPECT_EQ(PlayerPrefs::Keys(), std::vector<std::string>{"only"});
+}
+
+// The browser build holds a frame's picture while its writes are unsettled:
+// handed-over writes count until their commit ends, and a commit that fails
+// settles too (a disk that refuses must not freeze the game).
+TEST_F(PrefsFrameCommit, HandedWritesAreUnsettledUntilTheirCommitEnds) {
+    struct Case {
+        const char* name;
+        int holdMs;  // how long another connection keeps the file locked
+        bool saved;
+    };
+    // The store waits 2 s for a lock before its commit fails.
+    for (const Case& c : {Case{"lock released during the commit's wait", 300, true},
+                          Case{"lock held past the wait", 2600, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PlayerPrefs::Open(m_File));
+        PlayerPrefs::SetFrameDriven(true);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(m_File.c_str(), &other), SQLITE_OK);
+        for (const char* sql : {"BEGIN IMMEDIATE", "INSERT OR REPLACE INTO prefs (key, value) VALUES ('other', 1)"})
+            ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+
+        PlayerPrefs::SetInt("belts", 4);
+        EXPECT_TRUE(PlayerPrefs::Settled()) << "nothing handed over yet";
+        PlayerPrefs::Commit();
+        EXPECT_FALSE(PlayerPrefs::Settled());
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs / 2));
+        EXPECT_FALSE(PlayerPrefs::Settled()) << "the commit is still waiting for the lock";
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs - c.holdMs / 2));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!PlayerPrefs::Settled() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(PlayerPrefs::Settled());
+        EXPECT_EQ(PlayerPrefs::UnsavedCount() == 0, c.saved);
+        PlayerPrefs::SetFrameDriven(false);
+        PlayerPrefs::Close();
+        ASSERT_TRUE(PlayerPrefs::Open(m_File));
+        EXPECT_EQ(PlayerPrefs::GetInt("belts"), 4) << "the next write or the close stores it";
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::Close();
+    }
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ async function main() {
     p = await page(browser, server.url + 'site/', log);
     await p.evaluate(() => window.lucha.ready);
     const g = game(p);
+    // The match with its music, as a player has it: a load sent before the
+    // title has started the sound would play it silent (and its streaming
+    // thread idle).
+    await g.waitFor('the title with its sound', (s) => s.scene === 'TitleScreen' && s.audio && s.audio.initialized, 40);
     await g.send({ cmd: 'load', scene: 'Gameplay' });
     await g.waitFor('the match', (s) => s.scene === 'Gameplay' && s.board && s.board.initialized, 30);
     await sleep(3000);
@@ -126,9 +130,13 @@ async function main() {
     const n = Math.min(fr.count - from, fr.ms.length);
     if (n <= 0) throw new Error('no frames ran in the match (' + fr.count + ' after ' + from + '): ' + log.slice(-10).join(' / '));
     const idx = Array.from({ length: n }, (_, k) => (fr.count - n + k) % fr.ms.length);
-    const ms = idx.map((i) => fr.ms[i]), allocs = idx.map((i) => fr.allocs[i]);
+    // A frame's main-thread time: its own work and what the page's thread did
+    // for the game's threads since the frame before (their OpenAL and file calls).
+    const own = idx.map((i) => fr.ms[i]), helped = idx.map((i) => (fr.helped ? fr.helped[i] : 0));
+    const ms = own.map((m, k) => m + helped[k]), allocs = idx.map((i) => fr.allocs[i]);
+    const parts = ' (the frame\'s own ' + quantile(own, 0.5).toFixed(2) + ' / ' + quantile(own, 0.95).toFixed(2) + ', for threads ' + quantile(helped, 0.5).toFixed(2) + ' / ' + quantile(helped, 0.95).toFixed(2) + ' ms at p50 / p95)';
     row('main-thread time per frame in a match, p50', quantile(ms, 0.5).toFixed(2) + ' ms over ' + n + ' frames', '(p95 is the target)', true);
-    row('main-thread time per frame in a match, p95', quantile(ms, 0.95).toFixed(2) + ' ms', '<= 4 ms', quantile(ms, 0.95) <= 4);
+    row('main-thread time per frame in a match, p95', quantile(ms, 0.95).toFixed(2) + ' ms' + parts, '<= 4 ms', quantile(ms, 0.95) <= 4);
     row('peak WebAssembly memory in a match', (fr.memory / 1048576).toFixed(0) + ' MB', '<= 128 MB', fr.memory <= 128 * 1048576);
     // Steady play: frames in which no chain was resolving are the desktop's
     // measure; the mean over every frame includes the exchanges.

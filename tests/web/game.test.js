@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The game in Debian's Chromium, a phone's screen and fingers: the first
 // start by taps and typing, the title, the map, a match won by touch drags,
-// the ranking; a reload and a killed browser keep the player.
+// the ranking; a killed browser keeps the won round, and a reload and a
+// killed browser keep the player.
 //   node tests/web/game.test.js SITE_DIR [SCREENSHOT.png]
 'use strict';
 const assert = require('assert');
@@ -104,15 +105,18 @@ async function titleAndMap(g) {
   await g.tap(st.campaign.paths.play);
 }
 
+// Returns the state in which the round is first seen won and the count of
+// pictures shown by then. The match is watched with peek(), so nothing but
+// the game's own saves reaches IndexedDB meanwhile.
 async function winRound(g, page) {
   step('match: chains drawn by touch until a round is won');
   let st = await g.waitFor('the match', (s) => s.scene === 'Gameplay' && s.board && s.board.initialized && s.fight, 40);
   const startRound = st.fight.round;
-  let shotTaken = false, drawn = 0;
+  let shotTaken = false, drawn = 0, shown;
   const end = Date.now() + 240000;
   while (Date.now() < end) {
-    st = await g.state();
-    if (st.fight.round > startRound || (st.fight.hud && st.fight.hud.preparingNextFight)) return st;
+    [st, shown] = await g.peek();
+    if (st.fight.round > startRound || (st.fight.hud && st.fight.hud.preparingNextFight)) return { st, shown };
     if (st.fight.hud && st.fight.hud.gameOver) throw new Error('the match was lost');
     if (st.ads && st.ads.overlay && st.ads.closePath) { await g.tap(st.ads.closePath); await sleep(300); continue; }
     if (st.board.paused) {
@@ -152,6 +156,7 @@ async function openRanking(g) {
   throw new Error('the ranking never opened');
 }
 
+const roundProgress = (prefs) => Object.fromEntries(Object.entries(prefs).filter(([k]) => /^Round_Progress/.test(k)));
 const kept = (prefs) => Object.fromEntries(Object.entries(prefs).filter(([k]) => /Campaign|Round|Score|LogInType|Name|Age/i.test(k)));
 
 async function main() {
@@ -166,7 +171,20 @@ async function main() {
     let g = game(page);
     await firstStart(g, page);
     await titleAndMap(g);
-    await winRound(g, page);
+    const won = await winRound(g, page);
+
+    step('a won round survives the browser killed at the first picture after the win');
+    const progress = roundProgress(won.st.prefs);
+    assert(Object.keys(progress).length > 0, 'the win stored no round progress');
+    await g.nextPicture(won.shown);
+    browser.process().kill('SIGKILL');
+    await sleep(500);
+    browser = await launch(profile);
+    page = await openGame(browser, server.url, log);
+    g = game(page);
+    let st = await g.waitFor('the title after the kill', (s) => s.scene === 'TitleScreen', 40);
+    assert.deepStrictEqual(roundProgress(st.prefs), progress, 'the won round was lost with the browser');
+    await g.send({ cmd: 'load', scene: 'Gameplay' });
     await openRanking(g);
     const before = kept((await g.state()).prefs);
     assert(Object.keys(before).length > 0, 'no progress stored');
@@ -175,7 +193,7 @@ async function main() {
     step('reload: a signed-in player returns to the title with the progress kept');
     await page.reload({ waitUntil: 'load' });
     await page.evaluate(() => window.lucha.ready);
-    let st = await g.waitFor('the title after the reload', (s) => s.scene === 'TitleScreen', 40);
+    st = await g.waitFor('the title after the reload', (s) => s.scene === 'TitleScreen', 40);
     assert.strictEqual(st.accounts.infoState, 'None', 'the onboarding ran again');
     assert.deepStrictEqual(kept(st.prefs), before, 'progress changed over the reload');
 

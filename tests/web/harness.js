@@ -48,6 +48,20 @@ async function openGame(browser, url, log) {
 function game(page) {
   const send = (cmd) => page.evaluate((line) => window.lucha.send(line), JSON.stringify(cmd));
   const state = async () => (await send({ cmd: 'state' })).state;
+  // The game's state without the copy into IndexedDB that send() makes after
+  // every command, so that only what the game saved by itself is kept, and
+  // the count of pictures shown so far.
+  const peek = () => page.evaluate(() => [
+    JSON.parse(Module.ccall('lucha_driver', 'string', ['string'], ['{"cmd":"state"}'])).state,
+    Module._lucha_frames_presented()]);
+  async function nextPicture(after, seconds = 10) {
+    const end = Date.now() + seconds * 1000;
+    while (Date.now() < end) {
+      if (await page.evaluate(() => Module._lucha_frames_presented()) > after) return;
+      await new Promise((r) => setTimeout(r, 2));
+    }
+    throw new Error('no picture shown in ' + seconds + ' s');
+  }
   const toPage = (x, y) => page.evaluate((a, b) => window.lucha.toPage(a, b), x, y);
   async function waitFor(what, test, seconds = 30) {
     const end = Date.now() + seconds * 1000;
@@ -97,7 +111,7 @@ function game(page) {
     await touch('touchEnd', null);
     await cdp.detach();
   }
-  return { send, state, toPage, waitFor, tap, drag, centre };
+  return { send, state, peek, nextPicture, toPage, waitFor, tap, drag, centre };
 }
 
 module.exports = { ROOT, PHONE, serve, launch, openGame, game };
