@@ -31,7 +31,9 @@ FONTS = [
     '/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf',
 ]
 # Build-system files beside the generated ones; nothing reads them.
-LEFT_OUT = re.compile(r'(^|/)(CMakeFiles/|Makefile$|cmake_install\.cmake$|\.[^/]*$)')
+# Build files, and the half-size page copies that only small desktop windows
+# read (the page never asks for them).
+LEFT_OUT = re.compile(r'(^|/)(CMakeFiles/|Makefile$|cmake_install\.cmake$|\.[^/]*$)|_half\.ltx$')
 
 
 def listing(assets):

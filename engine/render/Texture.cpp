@@ -139,9 +139,15 @@ void Texture::SetDrawTarget(int width, int height) {
 }
 
 bool Texture::HalfServesNow() const {
+#ifdef __EMSCRIPTEN__
+    // The site leaves the half-size copies out (web/pack.py): a phone's
+    // canvas draws every page at full size.
+    return false;
+#else
     if (m_HalfFile.empty() || m_HalfFailed) return false;
     const int w = g_DrawTargetW.load(std::memory_order_relaxed), h = g_DrawTargetH.load(std::memory_order_relaxed);
     return w > 0 ? HalfSizeServes(w, h) : HalfSizeServes(Screen::width(), Screen::height());
+#endif
 }
 
 bool Texture::Decode() const {
