@@ -36,7 +36,8 @@ struct AudioWorld {
 
 void AudioPlaySfxAndTick(benchmark::State& state) {
     AudioWorld w;
-    w.manager->PlaySFX(P_SfxID::Hit_Stomp, 1.f);  // warm the voice
+    // Warm the voice, and read the clip: a match's sounds are read as they first play.
+    w.manager->PlaySFX(P_SfxID::Match3_Element_Selected, 1.f);
     w.sources->SfxOnTick();
     bench::AllocationScope allocs;
     float pitch = 1.f;

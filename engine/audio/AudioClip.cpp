@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/OggVorbisInfo.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
@@ -43,6 +44,14 @@ bool AudioClip::Decode(const std::filesystem::path& file, Pcm& out, std::string*
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::span<const float> interleaved, int channels, int frequency) {
+    std::vector<short> pcm(interleaved.size());
+    if (AudioDevice::Open())
+        for (size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = static_cast<short>(std::lround(std::clamp(interleaved[i], -1.f, 1.f) * 32767.f));
+    return CreatePcm16(std::move(name), pcm, channels, frequency);
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreatePcm16(std::string name, std::span<const short> interleaved, int channels, int frequency) {
     if (channels != 1 && channels != 2) {
         Log::Error("Audio: " + name + " has " + std::to_string(channels) + " channels; only mono and stereo clips play");
         return nullptr;
@@ -58,14 +67,11 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::span<const f
     clip->m_Samples = static_cast<int>(interleaved.size() / static_cast<size_t>(channels));
     audio_backend::Register(clip.get());
     if (AudioDevice::Open() && clip->m_Samples > 0) {
-        std::vector<short> pcm(static_cast<size_t>(clip->m_Samples) * static_cast<size_t>(channels));
-        for (size_t i = 0; i < pcm.size(); ++i)
-            pcm[i] = static_cast<short>(std::lround(std::clamp(interleaved[i], -1.f, 1.f) * 32767.f));
         alGetError();
         ALuint buffer = 0;
         alGenBuffers(1, &buffer);
-        alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
-                     static_cast<ALsizei>(pcm.size() * sizeof(short)), frequency);
+        alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, interleaved.data(),
+                     static_cast<ALsizei>(static_cast<size_t>(clip->m_Samples) * static_cast<size_t>(channels) * sizeof(short)), frequency);
         if (alGetError() != AL_NO_ERROR) {
             if (buffer) alDeleteBuffers(1, &buffer);
             Log::Error("Audio: the device refused the data of " + clip->m_Name);
@@ -81,13 +87,23 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<co
 }
 
 std::shared_ptr<AudioClip> AudioClip::OpenStream(const std::filesystem::path& file) {
+    // A whole Vorbis file states its format and length in its first and
+    // last pages; the decoder is set up only when the clip plays. Anything
+    // else is asked of the decoder, which also names what is wrong.
+    OggVorbisInfo ogg;
     SF_INFO info{};
-    SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
-    if (!f) {
-        Log::Error("Audio: cannot read " + file.string() + ": " + sf_strerror(nullptr));
-        return nullptr;
+    if (OggVorbisInfo::Read(file, ogg)) {
+        info.channels = ogg.channels;
+        info.samplerate = ogg.frequency;
+        info.frames = ogg.frames;
+    } else {
+        SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
+        if (!f) {
+            Log::Error("Audio: cannot read " + file.string() + ": " + sf_strerror(nullptr));
+            return nullptr;
+        }
+        sf_close(f);
     }
-    sf_close(f);
     const std::string name = file.stem().string();
     if (info.channels != 1 && info.channels != 2) {
         Log::Error("Audio: " + file.string() + " has " + std::to_string(info.channels) + " channels; only mono and stereo clips play");
@@ -114,6 +130,20 @@ bool AudioClip::loaded() const { return m_Buffer != 0 || (streamed() && AudioDev
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
     if (file.extension() == ".ogg") return OpenStream(file);
+    // A 16-bit file goes to the device as it is stored: no float copy to
+    // convert back, and every sample exactly the file's.
+    SF_INFO info{};
+    if (SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info)) {
+        if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && info.channels >= 1 && info.samplerate >= 1 &&
+            info.frames >= 0) {
+            std::vector<short> pcm(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+            const sf_count_t got = sf_readf_short(f, pcm.data(), info.frames);
+            sf_close(f);
+            pcm.resize(static_cast<size_t>(std::max<sf_count_t>(0, got)) * static_cast<size_t>(info.channels));
+            return CreatePcm16(file.stem().string(), pcm, info.channels, info.samplerate);
+        }
+        sf_close(f);
+    }
     Pcm pcm;
     std::string why;
     if (!Decode(file, pcm, &why)) {

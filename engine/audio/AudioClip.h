@@ -57,6 +57,7 @@ private:
     friend void audio_backend::ReleaseAll();
     AudioClip() = default;
     static std::shared_ptr<AudioClip> Create(std::string name, std::span<const float> interleaved, int channels, int frequency);
+    static std::shared_ptr<AudioClip> CreatePcm16(std::string name, std::span<const short> interleaved, int channels, int frequency);
     static std::shared_ptr<AudioClip> OpenStream(const std::filesystem::path& file);
 
     std::string m_Name;

@@ -50,18 +50,15 @@ AudioSource::~AudioSource() {
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     Stop();
+    if (clip != m_Clip) m_StreamFailed = false;
     m_Clip = std::move(clip);
     if (!m_Source) return;
-    if (m_Clip && m_Clip->streamed()) {
-        // Handing the same clip to the voice again keeps its decoder.
-        if (!m_Stream || m_Stream->clip() != m_Clip) {
-            m_Stream.reset();
-            m_Stream = std::make_unique<AudioStream>(m_Source, m_Clip);
-            if (!m_Stream->ok()) m_Stream.reset();  // logged; the voice stays silent
-        }
+    if (Streamed()) {
+        // Handing the same clip to the voice again keeps its decoder; a new
+        // one opens when the clip first plays (OpenStream).
+        if (m_Stream && m_Stream->clip() != m_Clip) m_Stream.reset();
         // A looping queue would replay the queue, not the clip: the stream loops.
         alSourcei(m_Source, AL_LOOPING, AL_FALSE);
-        if (m_Stream) m_Stream->SetLoop(m_Loop);
         return;
     }
     m_Stream.reset();
@@ -69,9 +66,24 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
     alSourcei(m_Source, AL_BUFFER, m_Clip && m_Clip->m_Buffer ? static_cast<ALint>(m_Clip->m_Buffer) : 0);
 }
 
+// Most voices of a scene's music never start in it, and setting a
+// decoder up costs about 0.4 ms: it waits for the first play.
+AudioStream* AudioSource::OpenStream() {
+    if (!m_Stream && m_Source && Streamed() && !m_StreamFailed) {
+        m_Stream = std::make_unique<AudioStream>(m_Source, m_Clip);
+        if (m_Stream->ok()) {
+            m_Stream->SetLoop(m_Loop);
+        } else {
+            m_Stream.reset();  // logged once; the voice stays silent
+            m_StreamFailed = true;
+        }
+    }
+    return m_Stream.get();
+}
+
 bool AudioSource::Playable() const {
     if (!m_Source || !m_Clip) return false;
-    return m_Clip->streamed() ? m_Stream != nullptr : m_Clip->m_Buffer != 0;
+    return m_Clip->streamed() ? !m_StreamFailed : m_Clip->m_Buffer != 0;
 }
 
 int AudioSource::Wrap(int samples) const {
@@ -105,7 +117,7 @@ void AudioSource::SetLoop(bool loop) {
         m_Stream->SetLoop(loop);
         return;
     }
-    if (m_Source) alSourcei(m_Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (m_Source && !Streamed()) alSourcei(m_Source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSource::SetIgnoreListenerPause(bool ignore) {
@@ -120,7 +132,8 @@ void AudioSource::SetIgnoreListenerPause(bool ignore) {
 
 void AudioSource::BeginPlayback() {
     if (!Playable()) return;
-    if (m_Stream) {
+    if (Streamed()) {
+        if (!OpenStream()) return;
         m_Stream->Start(std::max(0, m_PendingSamples));
         m_PendingSamples = -1;
         return;
@@ -165,7 +178,8 @@ void AudioSource::PlayTogether(std::span<AudioSource* const> voices) {
             v->BeginPlayback();
             continue;
         }
-        if (v->m_Stream) {
+        if (v->Streamed()) {
+            if (!v->OpenStream()) continue;
             // Each stream queues its first buffer; one call then starts them all.
             const bool ready = v->m_Stream->Prepare(std::max(0, v->m_PendingSamples));
             v->m_PendingSamples = -1;

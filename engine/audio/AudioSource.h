@@ -65,10 +65,13 @@ private:
     void HoldForListener();
     void ResumeFromListener();
     bool Playable() const;
+    bool Streamed() const { return m_Clip && m_Clip->streamed(); }
+    AudioStream* OpenStream();
     int Wrap(int samples) const;
 
     std::shared_ptr<AudioClip> m_Clip;
-    std::unique_ptr<AudioStream> m_Stream;  // set while the clip is streamed
+    std::unique_ptr<AudioStream> m_Stream;  // a streamed clip's, from its first play
+    bool m_StreamFailed = false;            // this clip's decoder would not open
     unsigned m_Source = 0;
     float m_Volume = 1;
     float m_Pitch = 1;

@@ -1,5 +1,7 @@
 #include "engine/core/Assets.h"
 
+#include <fstream>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +35,17 @@ bool Assets::Exists(std::string_view relative) {
     std::filesystem::path p = Path(relative);
     std::error_code ec;
     return !p.empty() && std::filesystem::exists(p, ec);
+}
+
+bool Assets::ReadFile(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(size)));
 }
 
 std::vector<std::filesystem::path> Assets::SearchOrder(const std::filesystem::path& override,

@@ -15,6 +15,10 @@ public:
     // A path under the root; the relative path is checked to stay inside it.
     static std::filesystem::path Path(std::string_view relative);
     static bool Exists(std::string_view relative);
+    // A whole file into `out` in one read; false when it cannot be read.
+    // Parsers given the text run several times faster than on a stream
+    // they pull one character at a time from.
+    static bool ReadFile(const std::filesystem::path& file, std::string& out);
 
     // The folders searched, in order: `override` alone when given (an option
     // or the environment); otherwise "assets" beside the executable (a build

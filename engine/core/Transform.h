@@ -19,6 +19,9 @@ public:
     int childCount() const { return static_cast<int>(m_Children.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return m_Children; }
+    // Room for children that move in later (pooled objects during play), so
+    // their arrival does not allocate.
+    void ReserveChildren(int count) { m_Children.reserve(static_cast<size_t>(count)); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }

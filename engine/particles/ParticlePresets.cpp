@@ -1,6 +1,5 @@
 #include "engine/particles/ParticlePresets.h"
 
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -285,12 +284,12 @@ bool ParticlePresets::LoadJson(const json& j, std::string& error) {
 }
 
 bool ParticlePresets::LoadFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!Assets::ReadFile(path, text)) {
         error = "cannot read " + path.string();
         return false;
     }
-    json j = json::parse(in, nullptr, false);
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = path.string() + " is not valid JSON";
         return false;

@@ -57,10 +57,13 @@ bool StoreFile::CreatePrivate(const fs::path& file, std::string& error) {
         return false;
     }
     ::close(fd);
-    // Switching to the write-ahead log writes the database header.
+    // Switching to the write-ahead log writes the database header. Not
+    // synced: the file holds nothing yet, and one that lost its header in a
+    // crash is found empty or damaged and made again (its opener asks for
+    // the log and full syncs of every write itself).
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous = OFF; PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) error = "cannot create " + file.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);
     bool ok = rc == SQLITE_OK;

@@ -1,11 +1,20 @@
 #include "engine/tasks/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/tasks/RunLogged.h"
 
 namespace engine {
+namespace {
+// Most sessions send nothing: quitting must not start the network pool's
+// threads only to stop them. A pool first asked for after that is stopped
+// at once, as it would have been with the others.
+std::atomic<bool> g_NetworkStarted{false};
+std::atomic<bool> g_Quit{false};
+}  // namespace
 
 WorkerPool::WorkerPool(std::size_t threadCount) {
     // Touch the log first so it outlives a static pool whose tasks log at exit.
@@ -25,13 +34,21 @@ WorkerPool& WorkerPool::Shared() {
 
 WorkerPool& WorkerPool::Network() {
     static WorkerPool pool(4);
+    g_NetworkStarted.store(true, std::memory_order_release);
+    if (g_Quit.load(std::memory_order_acquire)) pool.Shutdown(true);
     return pool;
 }
 
 bool WorkerPool::ShutdownAll(std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     bool idle = true;
-    for (WorkerPool* pool : {&Network(), &Shared()}) {
+    // Taken before quitting is marked: the network pool is stopped below, with the bound.
+    WorkerPool* network = g_NetworkStarted.load(std::memory_order_acquire) ? &Network() : nullptr;
+    g_Quit.store(true, std::memory_order_release);
+    std::vector<WorkerPool*> pools;
+    if (network) pools.push_back(network);
+    pools.push_back(&Shared());
+    for (WorkerPool* pool : pools) {
         {
             std::lock_guard lock(pool->m_Mutex);
             pool->m_Stopping = true;
@@ -40,7 +57,7 @@ bool WorkerPool::ShutdownAll(std::chrono::milliseconds bound) {
         idle = pool->WaitIdleFor(std::max(left, std::chrono::milliseconds(0))) && idle;
     }
     if (!idle) return false;
-    Network().Shutdown(true);
+    if (network) network->Shutdown(true);
     Shared().Shutdown(true);
     return true;
 }

@@ -20,7 +20,7 @@ struct SfxEntry {
     float volume;
     bool unique;               // one at a time: bells and the powerup blast only get louder when stacked
     bool ignoreListenerPause;  // UI clicks still answer while the game is paused
-    bool matchOnly;            // only the match scene plays it: loaded when that scene starts
+    bool matchOnly;            // only the match scene plays it: read when it first plays there
 };
 
 // Every clip is brought to its loudness when generated (tools/sfxgen), so
@@ -94,7 +94,13 @@ void LoadSceneClips(AudioSources& sources, std::string_view scene) {
     const bool match = scene == SceneNames::kGameplay;
     for (const SfxEntry& e : kSfx) {
         AudioSources::AudioUnit& u = sources.m_Sfx[static_cast<size_t>(e.id)];
-        if (!u.m_Clip && (!e.matchOnly || match)) u.m_Clip = engine::AudioClip::Load(SfxClipPath(e.id));
+        if (u.m_Clip) continue;
+        // The match's sounds are read as they first play (a tenth of a
+        // millisecond each): a match's start holds none it does not play.
+        if (!e.matchOnly)
+            u.m_Clip = engine::AudioClip::Load(SfxClipPath(e.id));
+        else if (match && u.m_ClipFile.empty())
+            u.m_ClipFile = SfxClipPath(e.id);
     }
 }
 

@@ -395,9 +395,13 @@ bool AudioSources::IsPlayingSFXID(P_SfxID id) const {
 
 void AudioSources::SfxPlay(P_SfxID id, float pitch) {
     if (id == P_SfxID::None || Index(id) >= m_Sfx.size()) return;
+    AudioUnit& unit = m_Sfx[Index(id)];
+    if (!unit.m_Clip && !unit.m_ClipFile.empty()) {
+        unit.m_Clip = engine::AudioClip::Load(unit.m_ClipFile);
+        unit.m_ClipFile.clear();
+    }
     const int free = GetFreeSFXID();
     if (free < 0) return;
-    const AudioUnit& unit = m_Sfx[Index(id)];
     if (unit.m_UniqueID && IsPlayingSFXID(id)) return;
     std::shared_ptr<engine::AudioClip> clip = unit.m_Clip;
     if (unit.m_MultipleClips)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -20,6 +21,9 @@ public:
         bool m_MultipleClips = false;  // effects: one of m_Clips at random; music: one clip per layer
         bool m_UniqueID = false;       // never two at once
         std::shared_ptr<engine::AudioClip> m_Clip;
+        // Where m_Clip is read from the first time it is asked for, when it
+        // was not read with its scene (asset path; empty once read).
+        std::string m_ClipFile;
         std::vector<std::shared_ptr<engine::AudioClip>> m_Clips;  // voice lines: one per language
         float m_Volume = 1;
         bool m_ignoreListenerPause = false;

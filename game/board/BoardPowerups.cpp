@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardLinks.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/MatchThreeElement.h"
@@ -12,6 +13,9 @@ void MatchThreeElement::FirePowerup(int powerupID) {
     ElementGrid* grid = ElementGrid::Instance();
     const float x = m_MapPosition.x, y = m_MapPosition.y;
     const int colour = m_VisualID;
+    // Any type but the line ones fires as the radial one.
+    const int burst = m_PowerupType >= 0 && m_PowerupType <= 2 ? m_PowerupType : 3;
+    TakeEffect(BoardEffects::BurstKind(burst), BurstSlot(burst));
     switch (m_PowerupType) {
         case 0:
             if (m_HorizontalPowerupArmsTransform) m_HorizontalPowerupArmsTransform->SetPosition(GetHorizontalPowerupPosition());

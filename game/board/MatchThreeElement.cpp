@@ -3,9 +3,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardLinks.h"
 #include "game/board/ElementGrid.h"
 #include "game/board/LevelManager.h"
@@ -45,17 +47,33 @@ void MatchThreeElement::InitializeElement(int idx) {
     m_HasBeenDestroyed = false;
     m_IsSelected = false;
     m_ArrayID = idx;
-    if (m_IsPowerup) BoardLinks::PlayParticle(IdleParticle());
+    if (m_IsPowerup) BoardLinks::PlayParticle(TakeEffect(BoardEffects::IdleKind(m_PowerupType), IdleSlot(m_PowerupType)));
 }
 
-engine::ParticleSystem* MatchThreeElement::IdleParticle() const {
-    switch (m_PowerupType) {
-        case 0: return m_HorizontalPowerupIdle;
-        case 1: return m_VerticalPowerupIdle;
-        case 2: return m_CrossPowerupIdle;
-        case 3: return m_RadialPowerupIdle;
+engine::ParticleSystem** MatchThreeElement::IdleSlot(int type) {
+    switch (type) {
+        case 0: return &m_HorizontalPowerupIdle;
+        case 1: return &m_VerticalPowerupIdle;
+        case 2: return &m_CrossPowerupIdle;
+        case 3: return &m_RadialPowerupIdle;
         default: return nullptr;
     }
+}
+
+engine::ParticleSystem** MatchThreeElement::BurstSlot(int type) {
+    switch (type) {
+        case 0: return &m_OnHorizontalPowerup;
+        case 1: return &m_OnVerticalPowerup;
+        case 2: return &m_OnCrossPowerup;
+        case 3: return &m_OnRadialPowerup;
+        default: return nullptr;
+    }
+}
+
+engine::ParticleSystem* MatchThreeElement::TakeEffect(int kind, engine::ParticleSystem** slot) {
+    if (!slot) return nullptr;
+    if (m_Effects) m_Effects->Take(kind, m_Transform ? m_Transform : transform(), slot);
+    return *slot;
 }
 
 void MatchThreeElement::ChooseElementID() { ChangeAnimation(m_IsPowerup ? POWERUP_NORMAL : NORMAL, false, true); }
@@ -156,7 +174,11 @@ Vector3 MatchThreeElement::GetVerticalPowerupPosition() {
 void MatchThreeElement::ChangeAnimation(AnimationStates state, bool sameFrame, bool variableSpeed) {
     if (m_CurAnimationState == DESTROYED && m_Initialized) return;
     if (state == DESTROYED) {
-        if (const char* fx = DestroyParticleName(m_VisualID)) BoardLinks::UseParticles(m_ParticleOnDestroy, fx);
+        if (const char* fx = DestroyParticleName(m_VisualID)) {
+            if (m_Effects && m_ParticleOnDestroy)
+                m_Effects->Take(BoardEffects::DestroyKind(m_VisualID), m_ParticleOnDestroy->transform(), nullptr);
+            BoardLinks::UseParticles(m_ParticleOnDestroy, fx);
+        }
     }
     const GlobalResources* gr = GlobalResources::Instance();
     const auto s = static_cast<size_t>(state);

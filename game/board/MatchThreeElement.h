@@ -14,6 +14,8 @@ class ParticleSystem;
 struct Sprite;
 }  // namespace engine
 
+class BoardEffects;
+
 
 // One tile of the board: a sprite on a physics body with a colour, a pool
 // index, a logical cell and, for powerups, a powerup type. The board owns a
@@ -100,6 +102,9 @@ public:
     engine::Transform* m_CrossPowerupVertArmsTransform = nullptr;
     engine::Transform* m_CrossPowerupHorzArmsTransform = nullptr;
     engine::Vector3 m_NewPowerupPosition;
+    // Where the powerup effects come from when they are played; without it
+    // the fields above are the element's own.
+    BoardEffects* m_Effects = nullptr;
     engine::Vector2 m_MapPosition;
     float m_ToDropDown = 0;
     bool m_HasBeenDestroyed = false;
@@ -117,5 +122,9 @@ public:
 
 private:
     void FirePowerup(int powerupID);
-    engine::ParticleSystem* IdleParticle() const;
+    // The fields of a powerup type's idle effect and burst; nullptr for no type.
+    engine::ParticleSystem** IdleSlot(int type);
+    engine::ParticleSystem** BurstSlot(int type);
+    // The effect of `slot`, taken from the shared copies when there are some.
+    engine::ParticleSystem* TakeEffect(int kind, engine::ParticleSystem** slot);
 };

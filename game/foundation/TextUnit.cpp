@@ -1,9 +1,8 @@
 #include "game/foundation/TextUnit.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -62,12 +61,12 @@ bool TextUnit::FromJson(const nlohmann::json& document, std::vector<TextUnit>& o
 }
 
 bool TextUnit::LoadFile(const std::filesystem::path& file, std::vector<TextUnit>& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::Assets::ReadFile(file, text)) {
         engine::Log::Error("Text units: cannot open " + file.string());
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         engine::Log::Error("Text units: " + file.string() + " is not valid JSON");
         return false;

@@ -47,8 +47,13 @@ engine::ParticleSystem* Fx_Manager::Anchor(int index) const {
 
 void Fx_Manager::PlayAt(engine::ParticleSystem* anchor, engine::ParticleSystem* effect, std::string_view searchName) {
     if (!anchor) return;
-    // Reused scratch: a replay must not allocate.
-    static thread_local std::vector<engine::ParticleSystem*> found;
+    // Reused scratch, room made once for a crowded anchor (the board lends
+    // its elements' anchors copies of several effects): a replay must not allocate.
+    static thread_local std::vector<engine::ParticleSystem*> found = [] {
+        std::vector<engine::ParticleSystem*> v;
+        v.reserve(64);
+        return v;
+    }();
     found.clear();
     anchor->gameObject()->GetComponentsInChildren<engine::ParticleSystem>(found);
     bool played = false;

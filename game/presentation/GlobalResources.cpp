@@ -1,7 +1,6 @@
 #include "game/presentation/GlobalResources.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -37,12 +36,12 @@ const engine::Sprite* BuiltInEmptySprite() {
 
 bool ReadJson(std::string_view relative, nlohmann::json& out) {
     const auto path = engine::Assets::Path(relative);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::Assets::ReadFile(path, text)) {
         engine::Log::Error("GlobalResources: missing " + path.string());
         return false;
     }
-    out = nlohmann::json::parse(in, nullptr, false);
+    out = nlohmann::json::parse(text, nullptr, false);
     if (out.is_discarded() || !out.is_object()) {
         engine::Log::Error("GlobalResources: " + path.string() + " is not a valid JSON object");
         return false;

@@ -2,7 +2,6 @@
 // pool, lines and tutorial hand, the board managers, and the fight's share
 // built by BuildFightObjects.
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardAutomation.h"
+#include "game/board/BoardEffects.h"
 #include "game/board/BoardHint.h"
 #include "game/board/BoardShuffle.h"
 #include "game/board/ElementGrid.h"
@@ -62,9 +62,8 @@ public:
 // Frame i of the element name tables, read from the art's tables (scene data).
 std::vector<std::vector<std::string>> ReadElementNames() {
     std::vector<std::vector<std::string>> worlds;
-    std::ifstream in(engine::Assets::Path("atlas/tables.json"));
-    if (in) {
-        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (std::string text; engine::Assets::ReadFile(engine::Assets::Path("atlas/tables.json"), text)) {
+        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_object() && j.contains("elementNames") && j["elementNames"].is_array())
             for (const auto& w : j["elementNames"]) {
                 std::vector<std::string> names;
@@ -107,6 +106,7 @@ engine::ParticleSystem* Anchor(const char* name, engine::Transform* parent) {
 
 struct BoardRefs {
     engine::Transform* elements = nullptr;
+    BoardEffects* effects = nullptr;  // the powerup effects the elements share
     engine::ParticleSystem* beams[4] = {};  // vertical, horizontal, cross vertical, cross horizontal
 };
 
@@ -132,20 +132,13 @@ MatchThreeElement* MakeElement(const GameplaySceneData& d, const BoardRefs& refs
     e->m_Transform = go->transform();
     e->m_ParticleOnDestroy = Anchor("DestroyFx", go->transform());
     // The effect pool copies an effect under its anchor the first time it
-    // plays there; making the four destroy effects now keeps play free of it.
-    if (d.destroyEffects)
-        for (int colour = 0; colour < 4; ++colour)
-            Effect(MatchThreeElement::DestroyParticleName(colour), e->m_ParticleOnDestroy->transform());
-    if (d.powerupEffects) {
-        e->m_HorizontalPowerupIdle = Effect("PowerupIdleHorizontal", go->transform());
-        e->m_VerticalPowerupIdle = Effect("PowerupIdleVertical", go->transform());
-        e->m_CrossPowerupIdle = Effect("PowerupIdleCross", go->transform());
-        e->m_RadialPowerupIdle = Effect("PowerupIdleRadial", go->transform());
-        e->m_OnHorizontalPowerup = Effect("PowerupBurstHorizontal", go->transform());
-        e->m_OnVerticalPowerup = Effect("PowerupBurstVertical", go->transform());
-        e->m_OnCrossPowerup = Effect("PowerupBurstCross", go->transform());
-        e->m_OnRadialPowerup = Effect("PowerupBurstRadial", go->transform());
-    }
+    // plays there; the element lends it a shared copy first, which keeps
+    // play free of that. Room for a copy of each colour there, and for a
+    // powerup's idle effect and burst (and one still fading) beside the
+    // anchor: taking them in play must not allocate.
+    e->m_ParticleOnDestroy->transform()->ReserveChildren(4);
+    go->transform()->ReserveChildren(5);
+    e->m_Effects = refs.effects;
     // The beams are shared: a firing powerup places them on its row or column.
     e->m_VerticalPowerupArms = refs.beams[0];
     e->m_HorizontalPowerupArms = refs.beams[1];
@@ -280,6 +273,20 @@ GameplayBuild BuildGameplayBoard(const GameplaySceneData& d) {
         refs.beams[1] = Effect("PowerupBeamHorizontal", beams->transform());
         refs.beams[2] = Effect("PowerupBeamVertical", beams->transform());
         refs.beams[3] = Effect("PowerupBeamHorizontal", beams->transform());
+    }
+    if (d.powerupEffects || d.destroyEffects) {
+        // In the order of BoardEffects' kinds; a kind turned off has no copies and makes none.
+        engine::GameObject* shared = engine::GameObject::Create("BoardEffects", board);
+        refs.effects = shared->AddComponent<BoardEffects>();
+        auto kind = [&](const char* preset, int copies, bool on) {
+            refs.effects->AddKind(preset, on ? copies : 0, on ? Effect : nullptr);
+        };
+        for (const char* preset : {"PowerupIdleHorizontal", "PowerupIdleVertical", "PowerupIdleCross", "PowerupIdleRadial"})
+            kind(preset, d.powerupIdleCopies, d.powerupEffects);
+        for (const char* preset : {"PowerupBurstHorizontal", "PowerupBurstVertical", "PowerupBurstCross", "PowerupBurstRadial"})
+            kind(preset, d.powerupBurstCopies, d.powerupEffects);
+        for (int colour = 0; colour < 4; ++colour)
+            kind(MatchThreeElement::DestroyParticleName(colour), d.destroyCopies, d.destroyEffects);
     }
 
     // Managers.

@@ -36,7 +36,16 @@ struct GameplaySceneData {
     bool element21IsPowerup = false;
     int element21PowerupType = -1;
     bool powerupEffects = true;
-    bool destroyEffects = true;  // each element's four destroy effects, made with the scene
+    // Copies of each powerup type's idle effect and burst made with the
+    // scene, shared by the elements; the board makes more if it ever needs
+    // more at once.
+    int powerupIdleCopies = 3;
+    int powerupBurstCopies = 2;
+    bool destroyEffects = true;
+    // Copies of each colour's destroy effect made with the scene, shared the
+    // same way: a chain and the sweeps it sets off rarely take more of one
+    // colour at once.
+    int destroyCopies = 12;
     // Placement: floor top at world y -4.3, the board band of the screen up to -0.45.
     engine::Vector3 boardPosition{0, -4.3f, 0};
     float boardViewTopY = -0.45f;

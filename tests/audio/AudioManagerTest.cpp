@@ -44,13 +44,19 @@ protected:
 TEST_F(AudioManagerTest, SceneDataGivesEveryIdAClipAndEveryLayerAVoice) {
     Make();
     ASSERT_EQ(s->m_Sfx.size(), static_cast<size_t>(kSfxIDCount));
-    // The menus' clicks come at once; the match's sounds when the match scene starts.
+    // The menus' clicks come at once; the match's sounds in the match scene,
+    // each read when it first plays there.
     EXPECT_TRUE(s->m_Sfx[static_cast<size_t>(P_SfxID::MAIN_BUTTON_UI)].m_Clip);
     EXPECT_FALSE(s->m_Sfx[static_cast<size_t>(P_SfxID::Hit_Stomp)].m_Clip);
+    s->SfxPlay(P_SfxID::Hit_Stomp, 1);
+    EXPECT_FALSE(s->m_Sfx[static_cast<size_t>(P_SfxID::Hit_Stomp)].m_Clip) << "not the menus' to play";
     engine::SceneManager::RegisterScene(SceneNames::kGameplay, [](const engine::Scene&) {});
     engine::SceneManager::LoadScene(SceneNames::kGameplay);
     Frames(1.0 / 60);
     engine::SceneManager::ClearRegistrations();
+    EXPECT_FALSE(s->m_Sfx[static_cast<size_t>(P_SfxID::Hit_Stomp)].m_Clip);
+    // Every one, even with every voice busy.
+    for (int i = 0; i < kSfxIDCount; ++i) s->SfxPlay(static_cast<P_SfxID>(i), 1);
     for (int i = 0; i < kSfxIDCount; ++i) {
         const auto& clip = s->m_Sfx[static_cast<size_t>(i)].m_Clip;
         ASSERT_TRUE(clip) << ToString(static_cast<P_SfxID>(i));
