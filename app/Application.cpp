@@ -46,6 +46,10 @@ namespace {
 // A round of the demo takes about a minute of game time; this is its ceiling.
 constexpr double kDemoSeconds = 300;
 constexpr double kScreenshotSeconds = 2;
+#ifdef __EMSCRIPTEN__
+// Scene changes run back to back before a picture is drawn regardless.
+constexpr int kChainedSceneFrames = 4;
+#endif
 
 bool HasDisplay() {
 #ifdef __EMSCRIPTEN__
@@ -156,7 +160,10 @@ int Application::Init() {
     engine::PlatformConfig pc;
     pc.headless = m_Options.headless;
     pc.title = identity.title;
+#ifndef __EMSCRIPTEN__
+    // A page has its manifest's icons; decoding the window's cost the start 8 ms.
     if (!identity.icon.empty()) pc.icon = engine::Assets::Root() / identity.icon;
+#endif
     pc.fullscreen = m_Options.fullscreen;
     pc.width = m_Options.width;
     pc.height = m_Options.height;
@@ -309,10 +316,22 @@ int Application::RunInteractive() {
         // there; the clock stands still meanwhile.
         if (engine::WebBridge::SavesInFlight()) return true;
         if (!m_PictureHeld) {
-            engine::Input::BeginFrame();
-            m_Runtime->Frame(dt);
-            m_PictureHeld = engine::WebBridge::SavesInFlight();
-            if (m_PictureHeld) return true;
+            // A frame that changed the scene is followed at once by the new
+            // scene's first frame: a scene that passes straight on (the
+            // loading scene, a sign-in with nothing to ask) needs no picture,
+            // and each picture costs an animation frame. Bounded, so a scene
+            // changing every frame is still drawn.
+            for (int chained = 0;; ++chained) {
+                const int scene = engine::SceneManager::GetActiveScene().handle;
+                engine::Input::BeginFrame();
+                m_Runtime->Frame(dt);
+                m_PictureHeld = engine::WebBridge::SavesInFlight();
+                if (m_PictureHeld) return true;
+                if (chained == kChainedSceneFrames || m_Runtime->QuitRequested() ||
+                    engine::SceneManager::GetActiveScene().handle == scene)
+                    break;
+                dt = m_Platform->NextFrameDelta();
+            }
         }
         m_PictureHeld = false;
         m_Platform->RenderFrame();

@@ -314,7 +314,9 @@
     const all = new Uint8Array(bytes);
     for (const [file, at, size] of b.files) {
       FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
-      FS.writeFile(file, all.subarray(at, at + size));
+      // The files keep their slices of the bundle (read-only assets, and the
+      // bundle is not touched again): copying 9 MB cost the start 7 ms.
+      FS.writeFile(file, all.subarray(at, at + size), { canOwn: true });
     }
   }
   // Bundles of earlier builds are dropped once this one has started.
