@@ -119,6 +119,19 @@ void SqlDatabase::Close() {
     m_Db = nullptr;
 }
 
+bool SqlDatabase::ExecuteAll(std::initializer_list<std::string_view> statements, std::string* error) {
+    if (!Execute("BEGIN", {}, nullptr, error)) return false;
+    for (std::string_view sql : statements) {
+        if (!Execute(sql, {}, nullptr, error)) {
+            Execute("ROLLBACK");
+            return false;
+        }
+    }
+    if (Execute("COMMIT", {}, nullptr, error)) return true;
+    Execute("ROLLBACK");
+    return false;
+}
+
 bool SqlDatabase::Execute(std::string_view sql, const std::vector<Value>& params, std::vector<Row>* rows, std::string* error) {
     if (!m_Db) {
         if (error) *error = "store not open";

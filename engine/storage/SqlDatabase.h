@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -44,6 +45,9 @@ public:
     // Runs one statement; result rows are appended to `rows` when given.
     bool Execute(std::string_view sql, const std::vector<Value>& params = {}, std::vector<Row>* rows = nullptr,
                  std::string* error = nullptr);
+    // Runs statements that take no values in one transaction, all or none:
+    // a new store's schema is one commit (one sync) instead of one each.
+    bool ExecuteAll(std::initializer_list<std::string_view> statements, std::string* error = nullptr);
     std::int64_t LastInsertId() const;
 
     static std::string Text(const Value& v);

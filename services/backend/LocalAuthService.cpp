@@ -10,12 +10,12 @@ namespace services::backend {
 LocalAuthService::LocalAuthService(const std::filesystem::path& dataDir) {
     std::string error;
     if (!m_Db.Open(dataDir / kFileName, error) ||
-        !m_Db.Execute("CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, provider TEXT NOT NULL, provider_uid TEXT NOT NULL, "
-                      "name TEXT NOT NULL, photo TEXT NOT NULL)",
-                      {}, nullptr, &error) ||
-        !m_Db.Execute("CREATE UNIQUE INDEX IF NOT EXISTS by_provider ON accounts (provider, provider_uid) WHERE provider <> ''", {},
-                      nullptr, &error) ||
-        !m_Db.Execute("CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value TEXT NOT NULL)", {}, nullptr, &error)) {
+        !m_Db.ExecuteAll({"CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, provider TEXT NOT NULL, "
+                          "provider_uid TEXT NOT NULL, name TEXT NOT NULL, photo TEXT NOT NULL)",
+                          "CREATE UNIQUE INDEX IF NOT EXISTS by_provider ON accounts (provider, provider_uid) "
+                          "WHERE provider <> ''",
+                          "CREATE TABLE IF NOT EXISTS state (key TEXT PRIMARY KEY, value TEXT NOT NULL)"},
+                         &error)) {
         engine::Log::Error("Account store unavailable; accounts last only until the game ends: " + error);
         m_Db.Close();
         return;

@@ -39,12 +39,11 @@ const char* OutgoingQueue::KindName(QueuedWrite::Kind kind) {
 OutgoingQueue::OutgoingQueue(const std::filesystem::path& file, Limits limits) : m_Limits(limits) {
     std::string error;
     if (!m_Db.Open(file, error) ||
-        !m_Db.Execute("CREATE TABLE IF NOT EXISTS writes (id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, "
-                      "kind INTEGER NOT NULL, path TEXT NOT NULL, body TEXT NOT NULL)",
-                      {}, nullptr, &error) ||
-        !m_Db.Execute("CREATE TABLE IF NOT EXISTS rejected (id INTEGER PRIMARY KEY, url TEXT NOT NULL, kind INTEGER NOT NULL, "
-                      "path TEXT NOT NULL, body TEXT NOT NULL, reason TEXT NOT NULL)",
-                      {}, nullptr, &error)) {
+        !m_Db.ExecuteAll({"CREATE TABLE IF NOT EXISTS writes (id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, "
+                          "kind INTEGER NOT NULL, path TEXT NOT NULL, body TEXT NOT NULL)",
+                          "CREATE TABLE IF NOT EXISTS rejected (id INTEGER PRIMARY KEY, url TEXT NOT NULL, kind INTEGER NOT NULL, "
+                          "path TEXT NOT NULL, body TEXT NOT NULL, reason TEXT NOT NULL)"},
+                         &error)) {
         engine::Log::Error("Database outbox unavailable; unsent writes are kept in memory only until the game ends: " + error);
         m_Db.Close();
         return;

@@ -160,12 +160,12 @@ bool SqliteTreeStore::File::Open(const std::filesystem::path& path, std::chrono:
     if (!db.Open(path, error)) return false;
     db.SetBusyTimeout(busyTimeout);
     // The index lets a reader that is one commit behind read that commit's rows only.
-    if (!db.Execute("CREATE TABLE IF NOT EXISTS tree_versions (url TEXT PRIMARY KEY, version INTEGER NOT NULL)", {}, nullptr, &error) ||
-        !db.Execute("CREATE TABLE IF NOT EXISTS records (url TEXT NOT NULL, path TEXT NOT NULL, version INTEGER NOT NULL, value TEXT, "
-                    "PRIMARY KEY (url, path)) WITHOUT ROWID",
-                    {}, nullptr, &error) ||
-        !db.Execute("CREATE INDEX IF NOT EXISTS records_by_version ON records (url, version)", {}, nullptr, &error) ||
-        !db.Execute("CREATE TABLE IF NOT EXISTS set_aside (url TEXT NOT NULL, text TEXT NOT NULL)", {}, nullptr, &error) ||
+    if (!db.ExecuteAll({"CREATE TABLE IF NOT EXISTS tree_versions (url TEXT PRIMARY KEY, version INTEGER NOT NULL)",
+                        "CREATE TABLE IF NOT EXISTS records (url TEXT NOT NULL, path TEXT NOT NULL, version INTEGER NOT NULL, "
+                        "value TEXT, PRIMARY KEY (url, path)) WITHOUT ROWID",
+                        "CREATE INDEX IF NOT EXISTS records_by_version ON records (url, version)",
+                        "CREATE TABLE IF NOT EXISTS set_aside (url TEXT NOT NULL, text TEXT NOT NULL)"},
+                       &error) ||
         !MigrateTrees(db, error)) {
         db.Close();
         return false;
