@@ -1,7 +1,6 @@
 #include "engine/render/SpriteAtlas.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -101,12 +100,12 @@ std::vector<TexturePtr> SpriteAtlas::PagesFor(int world, std::string_view langua
 }
 
 SpriteAtlasPtr SpriteAtlas::Load(const std::filesystem::path& json) {
-    std::ifstream in(json, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!Assets::ReadFile(json, text)) {
         Log::Error("Sprite atlas not found: " + json.string());
         return nullptr;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     const bool paged = j.is_object() && j.contains("pages") && j["pages"].is_array() && !j["pages"].empty();
     if (j.is_discarded() || !j.is_object() || (!paged && !(j.contains("image") && j["image"].is_string()))) {
         Log::Error("Sprite atlas is not valid JSON with \"pages\" or an \"image\": " + json.string());

@@ -51,7 +51,6 @@ constexpr int kFlashOrder = 70;
 constexpr int kDragOrder = 80;
 
 constexpr Color kDim{0.05f, 0.02f, 0.10f, 0};
-constexpr Color kSoftInk{0.30f, 0.20f, 0.36f, 1};
 constexpr Color kCream{1.0f, 0.96f, 0.86f, 1};
 constexpr float kWidth = 320;
 

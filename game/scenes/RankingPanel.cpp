@@ -22,7 +22,6 @@ using namespace storeui;
 using engine::Color;
 using engine::Vector2;
 
-constexpr Color kSoftInk{0.30f, 0.20f, 0.36f, 1};
 constexpr const char* kCharacterNames[] = {"KESTO", "LUMBO"};
 
 // An image of the ranking's art (campaign, UI or HUD atlas) taking no presses.

@@ -23,7 +23,6 @@ using namespace storeui;
 using engine::Color;
 using engine::Vector2;
 
-constexpr Color kSoftInk{0.30f, 0.20f, 0.36f, 1};
 
 // The libraries, fonts and tools the game is made with, and their licences.
 constexpr const char* kCredits =

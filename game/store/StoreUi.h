@@ -47,6 +47,7 @@ void SetShadowedText(engine::ui::Text* text, engine::ui::Text* shadow, const std
 engine::ui::Image* Blocker(const std::string& name, engine::Transform* parent, engine::Color color);
 
 inline constexpr engine::Color kInk{0.14f, 0.08f, 0.18f, 1};
+inline constexpr engine::Color kSoftInk{0.30f, 0.20f, 0.36f, 1};  // notes and captions
 inline constexpr engine::Color kGold{1.0f, 0.84f, 0.25f, 1};
 
 }  // namespace storeui

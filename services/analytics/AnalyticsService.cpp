@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 
 namespace services::analytics {
@@ -27,20 +28,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-bool ReadAll(const std::filesystem::path& file, std::string& out) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return n == 0;
 }
 
 int OpenForAppend(const std::filesystem::path& file) {
@@ -82,7 +69,7 @@ struct JsonLinesAnalytics::Writer {
     // half the bound, so a trim is rare; a crash midway leaves the old file.
     bool Trim(std::string& batch) {
         std::string all;
-        if (!ReadAll(file, all)) return false;
+        if (!engine::Assets::ReadFile(file, all)) return false;
         all += batch;
         const std::uintmax_t keep = maxBytes / 2;
         std::size_t start = 0;

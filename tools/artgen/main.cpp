@@ -31,15 +31,20 @@ using namespace artgen;
 
 std::vector<AtlasDef> BuildCatalog() {
     std::vector<AtlasDef> atlases;
-    auto add = [&](std::string name, double ppu, void (*fill)(AtlasDef&)) {
+    auto add = [&](std::string name, double ppu, void (*fill)(AtlasDef&),
+                   AtlasDef::HalfSize half = AtlasDef::HalfSize::None) {
         AtlasDef a;
         a.name = std::move(name);
         a.dir = "atlas";
         a.pixelsPerUnit = ppu;
+        a.halfSize = half;
         fill(a);
         atlases.push_back(std::move(a));
     };
-    add("board", kWorldPixelsPerUnit, AddBoardSprites);
+    // Measured in a match at the reference screen: a world's elements and
+    // the move names are always drawn at half size or less; the shared pages
+    // also hold sprites drawn at full size.
+    add("board", kWorldPixelsPerUnit, AddBoardSprites, AtlasDef::HalfSize::OwnPages);
     add("hud", kUiPixelsPerUnit, AddHudSprites);
     add("ui", kUiPixelsPerUnit, AddUiSprites);
     add("login", kUiPixelsPerUnit, AddLoginSprites);
@@ -47,12 +52,7 @@ std::vector<AtlasDef> BuildCatalog() {
     add("campaign_map", kUiPixelsPerUnit, AddCampaignMapSprites);
     add("title", kUiPixelsPerUnit, AddTitleSprites);
     add("places", kUiPixelsPerUnit, AddPlaceSprites);
-    add("fx", kWorldPixelsPerUnit, AddFxSprites);
-    // Measured in a match at the reference screen: a world's elements and
-    // the move names are always drawn at half size or less; the shared pages
-    // also hold sprites drawn at full size.
-    for (AtlasDef& a : atlases)
-        if (a.name == "board" || a.name == "fx") a.halfSize = AtlasDef::HalfSize::OwnPages;
+    add("fx", kWorldPixelsPerUnit, AddFxSprites, AtlasDef::HalfSize::OwnPages);
     for (int w = 0; w < kWorlds; ++w) {
         AtlasDef a;
         const std::string path = CharacterResourcePath(w);
