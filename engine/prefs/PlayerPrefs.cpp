@@ -171,7 +171,11 @@ OpenResult TryOpen(const fs::path& file) {
     const bool writable = sqlite3_db_readonly(db, "main") == 0;
     if (version == "0" && objects == "0") {
         if (!writable) return Fail(db, SQLITE_READONLY, "cannot create the store");
-        rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
+        // Not synced: an empty store holds nothing a crash could lose, its
+        // table is made again at the next open, and the first write's sync
+        // carries it (synchronous is FULL again below, before any write).
+        rc = sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return Fail(db, rc, "cannot create the store");

@@ -119,17 +119,18 @@ void SqlDatabase::Close() {
     m_Db = nullptr;
 }
 
-bool SqlDatabase::ExecuteAll(std::initializer_list<std::string_view> statements, std::string* error) {
-    if (!Execute("BEGIN", {}, nullptr, error)) return false;
-    for (std::string_view sql : statements) {
-        if (!Execute(sql, {}, nullptr, error)) {
-            Execute("ROLLBACK");
-            return false;
-        }
-    }
-    if (Execute("COMMIT", {}, nullptr, error)) return true;
-    Execute("ROLLBACK");
-    return false;
+bool SqlDatabase::CreateSchema(std::initializer_list<std::string_view> statements, std::string* error) {
+    std::vector<Row> tables;
+    if (!Execute("SELECT 1 FROM sqlite_master LIMIT 1", {}, &tables, error)) return false;
+    const bool empty = tables.empty();
+    if (empty && !Execute("PRAGMA synchronous = OFF", {}, nullptr, error)) return false;
+    bool ok = Execute("BEGIN", {}, nullptr, error);
+    for (auto sql = statements.begin(); ok && sql != statements.end(); ++sql) ok = Execute(*sql, {}, nullptr, error);
+    ok = ok && Execute("COMMIT", {}, nullptr, error);
+    if (!ok) Execute("ROLLBACK");
+    // Every later statement is durable again whatever became of this one.
+    if (empty && !Execute("PRAGMA synchronous = FULL", {}, nullptr, ok ? error : nullptr)) return false;
+    return ok;
 }
 
 bool SqlDatabase::Execute(std::string_view sql, const std::vector<Value>& params, std::vector<Row>* rows, std::string* error) {

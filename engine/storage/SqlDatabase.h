@@ -45,9 +45,12 @@ public:
     // Runs one statement; result rows are appended to `rows` when given.
     bool Execute(std::string_view sql, const std::vector<Value>& params = {}, std::vector<Row>* rows = nullptr,
                  std::string* error = nullptr);
-    // Runs statements that take no values in one transaction, all or none:
-    // a new store's schema is one commit (one sync) instead of one each.
-    bool ExecuteAll(std::initializer_list<std::string_view> statements, std::string* error = nullptr);
+    // Runs the statements that make the store's tables (they take no values)
+    // in one transaction, all or none. On a store with no tables yet the
+    // commit is not synced: an empty store holds nothing a crash could lose,
+    // its tables are made again at the next open, and the first write's sync
+    // carries them. A first start so pays no sync before it draws.
+    bool CreateSchema(std::initializer_list<std::string_view> statements, std::string* error = nullptr);
     std::int64_t LastInsertId() const;
 
     static std::string Text(const Value& v);

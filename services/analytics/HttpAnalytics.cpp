@@ -41,7 +41,7 @@ HttpAnalytics::HttpAnalytics(HttpAnalyticsSettings settings) : m_Settings(std::m
 
     std::string error;
     if (!m_Db.Open(m_Settings.dataDir / kFileName, error) ||
-        !m_Db.ExecuteAll({"CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, event TEXT NOT NULL)",
+        !m_Db.CreateSchema({"CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, event TEXT NOT NULL)",
                           "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"},
                          &error)) {
         engine::Log::Error("Analytics outbox unavailable; events wait in memory only: " + error);

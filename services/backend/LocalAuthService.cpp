@@ -10,7 +10,7 @@ namespace services::backend {
 LocalAuthService::LocalAuthService(const std::filesystem::path& dataDir) {
     std::string error;
     if (!m_Db.Open(dataDir / kFileName, error) ||
-        !m_Db.ExecuteAll({"CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, provider TEXT NOT NULL, "
+        !m_Db.CreateSchema({"CREATE TABLE IF NOT EXISTS accounts (uid TEXT PRIMARY KEY, provider TEXT NOT NULL, "
                           "provider_uid TEXT NOT NULL, name TEXT NOT NULL, photo TEXT NOT NULL)",
                           "CREATE UNIQUE INDEX IF NOT EXISTS by_provider ON accounts (provider, provider_uid) "
                           "WHERE provider <> ''",

@@ -39,7 +39,7 @@ const char* OutgoingQueue::KindName(QueuedWrite::Kind kind) {
 OutgoingQueue::OutgoingQueue(const std::filesystem::path& file, Limits limits) : m_Limits(limits) {
     std::string error;
     if (!m_Db.Open(file, error) ||
-        !m_Db.ExecuteAll({"CREATE TABLE IF NOT EXISTS writes (id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, "
+        !m_Db.CreateSchema({"CREATE TABLE IF NOT EXISTS writes (id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL, "
                           "kind INTEGER NOT NULL, path TEXT NOT NULL, body TEXT NOT NULL)",
                           "CREATE TABLE IF NOT EXISTS rejected (id INTEGER PRIMARY KEY, url TEXT NOT NULL, kind INTEGER NOT NULL, "
                           "path TEXT NOT NULL, body TEXT NOT NULL, reason TEXT NOT NULL)"},

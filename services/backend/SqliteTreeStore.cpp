@@ -160,7 +160,7 @@ bool SqliteTreeStore::File::Open(const std::filesystem::path& path, std::chrono:
     if (!db.Open(path, error)) return false;
     db.SetBusyTimeout(busyTimeout);
     // The index lets a reader that is one commit behind read that commit's rows only.
-    if (!db.ExecuteAll({"CREATE TABLE IF NOT EXISTS tree_versions (url TEXT PRIMARY KEY, version INTEGER NOT NULL)",
+    if (!db.CreateSchema({"CREATE TABLE IF NOT EXISTS tree_versions (url TEXT PRIMARY KEY, version INTEGER NOT NULL)",
                         "CREATE TABLE IF NOT EXISTS records (url TEXT NOT NULL, path TEXT NOT NULL, version INTEGER NOT NULL, "
                         "value TEXT, PRIMARY KEY (url, path)) WITHOUT ROWID",
                         "CREATE INDEX IF NOT EXISTS records_by_version ON records (url, version)",
