@@ -51,6 +51,11 @@ bool PackedImage::ReadSize(const std::filesystem::path& file, int maxSide, int& 
 
 bool PackedImage::Read(const std::filesystem::path& file, int maxSide, int& width, int& height,
                        PixelBytes& pixels, std::string& error) {
+    std::vector<char> data;
+    return ReadBytes(file, data, error) && Unpack(data, maxSide, width, height, pixels, error);
+}
+
+bool PackedImage::ReadBytes(const std::filesystem::path& file, std::vector<char>& data, std::string& error) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot be read";
@@ -61,10 +66,19 @@ bool PackedImage::Read(const std::filesystem::path& file, int maxSide, int& widt
         error = "truncated (no header)";
         return false;
     }
-    std::vector<char> data(static_cast<size_t>(size));
+    data.resize(static_cast<size_t>(size));
     in.seekg(0);
     if (!in.read(data.data(), size)) {
         error = "cannot be read";
+        return false;
+    }
+    return true;
+}
+
+bool PackedImage::Unpack(const std::vector<char>& data, int maxSide, int& width, int& height, PixelBytes& pixels,
+                         std::string& error) {
+    if (data.size() < static_cast<size_t>(kHeaderBytes)) {
+        error = "truncated (no header)";
         return false;
     }
     std::uint32_t w = 0, h = 0;

@@ -21,6 +21,12 @@ struct PackedImage {
     // truncated or corrupt file or a side above `maxSide`.
     static bool Read(const std::filesystem::path& file, int maxSide, int& width, int& height,
                      PixelBytes& pixels, std::string& error);
+    // The same in two steps, so the file can be read on one thread and its
+    // pixels unpacked on another: the file's bytes as they are, then the
+    // pixels from them (every check of Read).
+    static bool ReadBytes(const std::filesystem::path& file, std::vector<char>& data, std::string& error);
+    static bool Unpack(const std::vector<char>& data, int maxSide, int& width, int& height, PixelBytes& pixels,
+                       std::string& error);
     // The size in the header alone, with the same checks as Read.
     static bool ReadSize(const std::filesystem::path& file, int maxSide, int& width, int& height, std::string& error);
     // Writes `rgba` (width * height * 4 bytes) in this format.

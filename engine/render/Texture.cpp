@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <mutex>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -15,6 +18,7 @@
 #include "engine/render/MipFilter.h"
 #include "engine/render/PackedImage.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/tasks/WorkerPool.h"
 
 namespace engine {
 namespace {
@@ -83,8 +87,9 @@ bool DecodeWithSdl(const std::filesystem::path& path, int& w, int& h, PixelBytes
     return true;
 }
 
-bool DecodeFile(const std::filesystem::path& path, int& w, int& h, PixelBytes& px,
+bool DecodeFile(const std::filesystem::path& path, const std::vector<char>* packed, int& w, int& h, PixelBytes& px,
                 std::string& error) {
+    if (packed) return PackedImage::Unpack(*packed, kMaxSide, w, h, px, error);
     if (path.extension() == PackedImage::kExtension) return PackedImage::Read(path, kMaxSide, w, h, px, error);
     return DecodeWithSdl(path, w, h, px, error);
 }
@@ -95,7 +100,7 @@ TexturePtr Texture::Load(const std::filesystem::path& path) {
     PixelBytes px;
     int w = 0, h = 0;
     std::string error;
-    if (!DecodeFile(path, w, h, px, error)) {
+    if (!DecodeFile(path, nullptr, w, h, px, error)) {
         Log::Error("Texture " + path.string() + " " + error);
         return nullptr;
     }
@@ -151,10 +156,76 @@ bool Texture::HalfServesNow() const {
 }
 
 bool Texture::Decode() const {
+    Settle();
+    return DecodeNow(HalfServesNow(), nullptr);
+}
+
+bool Texture::DecodeNow(bool half, const std::vector<char>* packed) const {
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;
-    if (HalfServesNow() && (!m_Levels[1].pixels.empty() || DecodeHalf())) return true;
-    return DecodeFull();
+    if (half && (!m_Levels[1].pixels.empty() || DecodeHalf())) return true;
+    return DecodeFull(packed);
+}
+
+// The size is chosen by the main thread when the job is made: the worker
+// reads nothing the main thread may change meanwhile.
+struct Texture::Background {
+    std::atomic<bool> claimed{false};
+    bool half = false;
+    std::vector<char> packed;  // the full page's file, when read up front
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+
+    bool Claim() { return !claimed.exchange(true); }
+    void Run(const Texture* page) {
+        page->DecodeNow(half, packed.empty() ? nullptr : &packed);
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+    }
+};
+
+bool Texture::DecodeInBackground() const {
+    Settle();
+    if (!m_Pixels.empty() || m_Failed || m_File.empty()) return false;
+    auto job = std::make_shared<Background>();
+    job->half = HalfServesNow();
+    if (job->half && !m_Levels[1].pixels.empty()) return false;
+#ifdef __EMSCRIPTEN__
+    // A worker's file calls are run by this thread, which may stay busy for
+    // longer than the decode takes: the file is read here, unpacked there. A
+    // read that fails leaves the worker to read it and say why.
+    std::string unread;
+    if (!job->half && m_File.extension() == PackedImage::kExtension && !PackedImage::ReadBytes(m_File, job->packed, unread))
+        job->packed.clear();
+#endif
+    // The texture outlives the task: its destructor waits for a begun job.
+    std::function<void()> task = [job, this] {
+        if (job->Claim()) job->Run(this);
+    };
+    if (!WorkerPool::Shared().TrySubmit(task)) return false;
+    m_Background = std::move(job);
+    return true;
+}
+
+void Texture::CancelBackgroundDecodeIfNotBegun() const {
+    if (m_Background && m_Background->Claim()) m_Background.reset();
+}
+
+void Texture::FinishBackgroundDecode(bool runIfNotBegun) const {
+    const std::shared_ptr<Background> job = std::move(m_Background);
+    m_Background.reset();
+    if (job->Claim()) {
+        if (!runIfNotBegun) return;
+        job->Run(this);
+    } else {
+        std::unique_lock lock(job->mutex);
+        job->ended.wait(lock, [&] { return job->done; });
+    }
+    if (m_Failed) Log::Error(m_Error);
 }
 
 bool Texture::DecodeHalf() const {
@@ -188,7 +259,7 @@ bool Texture::DecodeHalf() const {
     return true;
 }
 
-bool Texture::DecodeFull() const {
+bool Texture::DecodeFull(const std::vector<char>* packed) const {
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;
     PixelBytes px;
@@ -197,7 +268,7 @@ bool Texture::DecodeFull() const {
     bool decoded = false;
     // Runs on pool threads whose waiters count on it returning.
     try {
-        decoded = DecodeFile(m_File, w, h, px, error);
+        decoded = DecodeFile(m_File, packed, w, h, px, error);
     } catch (const std::exception& e) {
         error = std::string("could not be decoded: ") + e.what();
     }
@@ -216,6 +287,7 @@ bool Texture::DecodeFull() const {
 }
 
 bool Texture::EnsureResident() const {
+    Settle();
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;
     if (!DecodeFull()) {
@@ -228,6 +300,7 @@ bool Texture::EnsureResident() const {
 }
 
 void Texture::ReleasePixels() {
+    Settle();
     if (m_File.empty()) return;
     ReleaseNative();
     PixelBytes().swap(m_Pixels);
@@ -244,11 +317,13 @@ bool Texture::NativeCurrent(int level) const {
 }
 
 bool Texture::resident() const {
+    Settle();
     if (!m_Pixels.empty() || NativeCurrent(0)) return true;
     return HalfServesNow() && (!m_Levels[1].pixels.empty() || NativeCurrent(1));
 }
 
 bool Texture::holdsPixels() const {
+    Settle();
     if (!m_Pixels.empty()) return true;
     for (int i = 0; i < kMaxLevels; ++i)
         if ((i > 0 && !m_Levels[i].pixels.empty()) || NativeCurrent(i)) return true;
@@ -256,6 +331,7 @@ bool Texture::holdsPixels() const {
 }
 
 void Texture::DropUploadedPixels() const {
+    Settle();
     if (m_File.empty()) return;
     if (!m_HalfRead) {
         // The smaller levels' copies stay: a level first drawn later is made
@@ -298,6 +374,7 @@ const TexturePtr& Texture::White() {
 }
 
 Texture::~Texture() {
+    if (m_Background) FinishBackgroundDecode(false);
     if (m_DropQueued) std::erase(UploadedThisFrame(), this);
     ReleaseNative();
 }
@@ -322,6 +399,7 @@ void Texture::ReleaseNative() const {
 }
 
 void Texture::SetPixels(int width, int height, const std::uint8_t* rgba) {
+    Settle();
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !rgba) return;
     if (width != m_Width || height != m_Height) ReleaseNative();
     m_Width = width;
@@ -366,6 +444,7 @@ void Texture::BuildLevel(int level) const {
 }
 
 void* Texture::NativeHandle(int level) const {
+    Settle();
     level = std::clamp(level, 0, levelCount() - 1);
     if (NativeCurrent(level)) return m_Levels[level].native;
     // Level 0 uploads m_Pixels; a smaller level is made from the nearest

@@ -50,6 +50,7 @@ public:
     // RGBA rows top to bottom, as given or loaded; a page not in memory is
     // decoded first (nullptr when it cannot be).
     const std::uint8_t* pixels() const {
+        Settle();
         if (m_Pixels.empty()) EnsureResident();
         return m_Pixels.empty() ? nullptr : m_Pixels.data();
     }
@@ -60,9 +61,9 @@ public:
     // are freed (the file holds them), and a page read at half size frees
     // each level's once it is there; a device change, a level that cannot be
     // made from what is left or pixels() decodes the file again.
-    // Decode may run on a worker thread while no other
-    // thread touches this texture; a failure is kept (error() names the file)
-    // and not retried, and the page then draws nothing.
+    // Decode may run on a worker thread while no other thread touches this
+    // texture (or in the background, below); a failure is kept (error()
+    // names the file) and not retried, and the page then draws nothing.
     bool fileBacked() const { return !m_File.empty(); }
     const std::filesystem::path& file() const { return m_File; }
     const std::filesystem::path& halfFile() const { return m_HalfFile; }
@@ -78,12 +79,30 @@ public:
     // The render target being drawn (0 x 0 when none is bound: the screen's
     // size counts then).
     static void SetDrawTarget(int width, int height);
-    bool failed() const { return m_Failed; }
-    const std::string& error() const { return m_Error; }
+    bool failed() const {
+        Settle();
+        return m_Failed;
+    }
+    const std::string& error() const {
+        Settle();
+        return m_Error;
+    }
     // Decodes what the current target draws: the half-size file alone when
     // it serves (a missing or damaged one is logged once and the full page
     // decoded instead), else the full page.
     bool Decode() const;
+    // Main thread: starts Decode on the shared worker pool and returns at
+    // once (false when there is nothing to decode or no pool takes it). Until
+    // it ends, every member that reads or changes the pixels first waits for
+    // it, or runs it itself when no worker has begun it; a failure is logged
+    // then, naming the file.
+    bool DecodeInBackground() const;
+    bool decodingInBackground() const { return m_Background != nullptr; }
+    // Waits for a background decode (running it here when not begun).
+    void WaitForBackgroundDecode() const { Settle(); }
+    // Drops a background decode no worker has begun, so the caller can
+    // decode the page with others; one already running carries on.
+    void CancelBackgroundDecodeIfNotBegun() const;
     // Main thread: decodes the full page now when its pixels are not in
     // memory (a read, a draw needing it), logging a failure. True when the
     // pixels are there.
@@ -118,7 +137,15 @@ private:
     void ReleaseNative() const;
     void BuildLevel(int level) const;
     bool HalfServesNow() const;
-    bool DecodeFull() const;
+    bool DecodeFull(const std::vector<char>* packed = nullptr) const;
+    // Decode with the choice of size made: `packed` holds the full page's
+    // file when it was read already.
+    bool DecodeNow(bool half, const std::vector<char>* packed) const;
+    struct Background;
+    void Settle() const {
+        if (m_Background) FinishBackgroundDecode(true);
+    }
+    void FinishBackgroundDecode(bool runIfNotBegun) const;
     bool DecodeHalf() const;
     bool NativeCurrent(int level) const;
 
@@ -144,6 +171,8 @@ private:
     mutable bool m_DropQueued = false;  // in the frame's upload list
     Filter m_Filter = Filter::Bilinear;
     mutable Level m_Levels[kMaxLevels];
+    // Main thread only; the worker touches the job and the pixel members.
+    mutable std::shared_ptr<Background> m_Background;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -19,6 +21,12 @@ namespace {
 
 std::vector<std::weak_ptr<Texture>>& Tracked() {
     static std::vector<std::weak_ptr<Texture>> pages;
+    return pages;
+}
+
+// Decoded ahead for a scene to come, and that scene's name.
+std::vector<std::pair<std::weak_ptr<Texture>, std::string>>& Held() {
+    static std::vector<std::pair<std::weak_ptr<Texture>, std::string>> pages;
     return pages;
 }
 
@@ -55,9 +63,16 @@ void WatchSceneLoads() {
 
 std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>& pages) {
     auto batch = std::make_shared<DecodeBatch>();
+    std::vector<const Texture*> ahead;  // begun in the background: waited for after the batch
     for (const TexturePtr& p : pages) {
         if (!p) continue;
         p->MarkUsedByActiveScene();
+        // One not begun yet joins this batch instead.
+        p->CancelBackgroundDecodeIfNotBegun();
+        if (p->decodingInBackground()) {
+            ahead.push_back(p.get());
+            continue;
+        }
         // Listed twice must not mean decoded twice at once.
         if (!p->resident() && !p->failed() &&
             std::find(batch->pages.begin(), batch->pages.end(), p.get()) == batch->pages.end())
@@ -79,6 +94,7 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
         std::unique_lock lock(batch->mutex);
         batch->finished.wait(lock, [&] { return batch->done == batch->pages.size(); });
     }
+    for (const Texture* p : ahead) p->WaitForBackgroundDecode();
     if (!batch->pages.empty()) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         char line[96];
@@ -95,17 +111,35 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
     return failed;
 }
 
+void TexturePages::Prefetch(const std::vector<TexturePtr>& pages, std::string_view forScene) {
+    WatchSceneLoads();
+    size_t started = 0;
+    for (const TexturePtr& p : pages) {
+        if (!p || !p->fileBacked()) continue;
+        Held().emplace_back(p, std::string(forScene));
+        if (!p->decodingInBackground() && !p->resident() && !p->failed() && p->DecodeInBackground()) ++started;
+    }
+    if (started) Log::Info("Texture pages: " + std::to_string(started) + " decoding ahead for " + std::string(forScene));
+}
+
 void TexturePages::Track(const TexturePtr& page) {
     WatchSceneLoads();
     if (page && page->fileBacked()) Tracked().push_back(page);
 }
 
 void TexturePages::ReleaseUnused() {
-    const int scene = SceneManager::GetActiveScene().handle;
+    const Scene& active = SceneManager::GetActiveScene();
+    // The scene a page was decoded ahead for holds it itself once it is here.
+    auto& held = Held();
+    std::erase_if(held, [&](const auto& h) { return h.first.expired() || h.second == active.name; });
+    const auto isHeld = [&](const Texture* p) {
+        return std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.first.lock().get() == p; });
+    };
     auto& pages = Tracked();
     std::erase_if(pages, [](const std::weak_ptr<Texture>& w) { return w.expired(); });
     for (const auto& w : pages)
-        if (TexturePtr p = w.lock(); p && p->holdsPixels() && p->lastSceneUse() != scene) p->ReleasePixels();
+        if (TexturePtr p = w.lock(); p && p->lastSceneUse() != active.handle && !isHeld(p.get()) && p->holdsPixels())
+            p->ReleasePixels();
 }
 
 }  // namespace engine

@@ -7,19 +7,28 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/TexturePages.h"
 #include "engine/ui/UI.h"
+#include "game/flow/SceneNames.h"
 #include "game/store/StoreUi.h"
 
 namespace accountui {
 
-void RequirePages() {
+namespace {
+
+std::vector<engine::TexturePtr> Pages() {
     std::vector<engine::TexturePtr> pages;
     for (const auto& [file, world] : {std::pair{"atlas/login.json", -1}, {"atlas/ui.json", -1}, {"atlas/places.json", 0}})
         if (const engine::SpriteAtlasPtr atlas = engine::SpriteAtlas::LoadCached(file)) {
             const auto own = atlas->PagesFor(world);
             pages.insert(pages.end(), own.begin(), own.end());
         }
-    engine::TexturePages::Require(pages);
+    return pages;
 }
+
+}  // namespace
+
+void RequirePages() { engine::TexturePages::Require(Pages()); }
+
+void PrefetchPages() { engine::TexturePages::Prefetch(Pages(), SceneNames::kLoginScreen); }
 
 const engine::Sprite* Sprite(std::string_view name) {
     static engine::SpriteAtlasPtr login = engine::SpriteAtlas::LoadCached("atlas/login.json");

@@ -23,6 +23,8 @@ const engine::Sprite* Sprite(std::string_view name);
 // Decodes together, before the first frame, the pages the sign-in screens
 // draw: the login and UI atlases and the first world's arena.
 void RequirePages();
+// The same pages, decoded in the background ahead of the sign-in screen.
+void PrefetchPages();
 // storeui::Panel and storeui::TextButton with the sprites above.
 engine::ui::Image* Panel(const std::string& name, engine::Transform* parent, engine::Vector2 pos, engine::Vector2 size,
                          std::string_view sprite, engine::Color color = engine::Color::white());

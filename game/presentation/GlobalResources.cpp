@@ -189,6 +189,22 @@ void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlas
     RequireAtlasPages(list, world, language, pictures);
 }
 
+void GlobalResources::PrefetchPages(std::string_view forScene, std::initializer_list<std::string_view> atlases,
+                                     int world, bool fighters, std::string_view language) {
+    std::vector<std::string> files;
+    for (std::string_view name : atlases) files.push_back("atlas/" + std::string(name) + ".json");
+    // The atlas the character resources of the world are made from.
+    if (fighters && world >= 0)
+        files.push_back("CharacterResources/P_CharacterResources_Campaign" + std::to_string(world) + ".json");
+    std::vector<engine::TexturePtr> pages;
+    for (const std::string& file : files)
+        if (auto a = engine::SpriteAtlas::LoadCached(file)) {
+            const auto p = a->PagesFor(world, language);
+            pages.insert(pages.end(), p.begin(), p.end());
+        }
+    engine::TexturePages::Prefetch(pages, forScene);
+}
+
 void GlobalResources::RequireAtlasPages(const std::vector<engine::SpriteAtlasPtr>& atlases, int world,
                                         std::string_view language, std::vector<engine::TexturePtr> pages) {
     for (const auto& a : atlases) {

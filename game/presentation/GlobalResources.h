@@ -67,6 +67,11 @@ public:
     void RequirePages(std::initializer_list<std::string_view> atlases, int world, bool fighters = false,
                       std::string_view language = {}, const std::vector<engine::TexturePtr>& pictures = {});
 
+    // The pages RequirePages would decode, decoded in the background ahead of
+    // the scene `forScene` (engine::TexturePages::Prefetch); no instance needed.
+    static void PrefetchPages(std::string_view forScene, std::initializer_list<std::string_view> atlases, int world,
+                              bool fighters = false, std::string_view language = {});
+
     static inline GlobalResources* _instance = nullptr;
     const engine::Sprite* m_ElementsEmpty = nullptr;
     const engine::Sprite* m_ElementLine = nullptr;

@@ -2,12 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "game/accounts/AccountUi.h"
 #include "game/flow/InitializerScene.h"
 #include "game/foundation/LanguageManager.h"
 #include "game/flow/InterloadingScene.h"
 #include "game/flow/SceneNames.h"
 #include "game/flow/SceneSelector.h"
 #include "game/scenes/SceneParts.h"
+#include "game/scenes/TitleScene.h"
 
 namespace scenes {
 namespace {
@@ -17,6 +19,12 @@ const engine::Color kNight{0.08f, 0.05f, 0.14f, 1};
 }  // namespace
 
 void BuildInitializerScene(const engine::Scene&) {
+    // The pages of the scenes a start leads to decode on the workers while
+    // this one starts the managers, the language and the sound: the sign-in
+    // screen's, and the title's, which a returning player reaches next.
+    const std::string& next = InitializerScene::s_NextScene;
+    if (next.empty() || next == SceneNames::kLoginScreen) accountui::PrefetchPages();
+    if (next.empty() || next == SceneNames::kLoginScreen || next == SceneNames::kTitleScreen) PrefetchTitlePages();
     AddMainCamera(kNight);
     engine::GameObject* selector = engine::GameObject::Create("SceneSelector");
     selector->AddComponent<SceneSelector>();

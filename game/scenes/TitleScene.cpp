@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -22,6 +24,7 @@
 #include "game/flow/ChooseYourCharacter.h"
 #include "game/flow/KeyShortcuts.h"
 #include "game/flow/LoadingDimmer.h"
+#include "game/flow/SceneNames.h"
 #include "game/flow/SceneSelector.h"
 #include "game/flow/TitleAutomation.h"
 #include "game/flow/TitleScreen.h"
@@ -46,6 +49,11 @@
 namespace scenes {
 
 namespace {
+
+// What the title draws, decoded together before its first frame (or ahead of
+// it): its own art, the shared UI and HUD pieces, and the first world's fighters.
+const std::initializer_list<std::string_view> kTitleAtlases = {"title", "ui", "hud"};
+constexpr int kTitleWorld = 0;
 
 using engine::Color;
 using engine::Vector2;
@@ -199,6 +207,8 @@ Card BuildCard(int k, engine::Transform* content, const TitleSceneData& d) {
 
 }  // namespace
 
+void PrefetchTitlePages() { GlobalResources::PrefetchPages(SceneNames::kTitleScreen, kTitleAtlases, kTitleWorld, true); }
+
 void BuildTitleScene(const engine::Scene&) {
     const TitleSceneData d;
     AddMainCamera({0.08f, 0.04f, 0.16f, 1}, d.cameraSize);
@@ -206,9 +216,7 @@ void BuildTitleScene(const engine::Scene&) {
     engine::GameObject* resources = engine::GameObject::Create("GlobalResources");
     auto* gr = resources->AddComponent<GlobalResources>();
     gr->LoadSceneData();
-    // What the title draws, decoded together before its first frame: its own
-    // art, the shared UI and HUD pieces, and the first world's fighters.
-    gr->RequirePages({"title", "ui", "hud"}, 0, true);
+    gr->RequirePages(kTitleAtlases, kTitleWorld, true);
     gr->Initialize();
     gr->LoadCharacterResources(0);
     const menu::ArtSource art(gr);

@@ -277,6 +277,59 @@ TEST_F(PagedAtlas, BadPagesAreNamedCostOnlyTheirSpritesAndDrawNothing) {
     EXPECT_EQ(Errors(cap), errors);
 }
 
+// Pages decoded ahead for a scene to come survive the scenes before it, are
+// found decoded (or waited for) by that scene's ask, and go by the usual rule
+// once it has loaded; a broken one is named once, when its decode is joined.
+TEST_F(PagedAtlas, PagesDecodedAheadWaitForTheirSceneAndAreDecodedOnce) {
+    {
+        std::ofstream(dir / "p2.ltx", std::ios::binary) << "not a page";
+    }
+    LogCapture cap;
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "a.json");
+    ASSERT_TRUE(atlas);
+    const auto& pages = atlas->pages();
+    LoadSceneNow(*rt, "AheadFirst", [&] { TexturePages::Prefetch(pages, "AheadTarget"); });
+    LoadSceneNow(*rt, "AheadBetween", [&] { TexturePages::Require({pages[0]}); });
+    EXPECT_TRUE(pages[1]->resident()) << "a page decoded ahead went at a scene before its own";
+    LoadSceneNow(*rt, "AheadTarget", [&] {
+        const auto failed = TexturePages::Require({pages[1], pages[2]});
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0], pages[2].get());
+    });
+    EXPECT_EQ(Errors(cap), 1) << "a failed page decoded ahead is named once";
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, (dir / "p2.ltx").string() + " truncated"));
+    EXPECT_EQ(pages[1]->pixels()[1], 255);
+    EXPECT_FALSE(pages[0]->resident()) << "the target scene did not ask for it";
+
+    // Decoded ahead for a scene that loads without asking: released there.
+    LoadSceneNow(*rt, "AheadAgain", [&] { TexturePages::Prefetch({pages[0]}, "AheadIgnored"); });
+    LoadSceneNow(*rt, "AheadIgnored", [] {});
+    EXPECT_FALSE(pages[0]->resident());
+}
+
+// A page whose decode was started ahead and is then dropped, drawn or read
+// at once waits for that decode (or does it), never racing it.
+TEST_F(PagedAtlas, APageDecodingAheadCanBeUsedOrDroppedAtOnce) {
+    for (int use = 0; use < 4; ++use) {
+        SCOPED_TRACE(use);
+        SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "a.json");
+        ASSERT_TRUE(atlas);
+        TexturePtr page = atlas->pages()[1];
+        ASSERT_TRUE(page->DecodeInBackground());
+        EXPECT_TRUE(page->decodingInBackground());
+        switch (use) {
+            case 0: EXPECT_EQ(page->pixels()[1], 255); break;
+            case 1: EXPECT_TRUE(page->NativeHandle(0)); break;
+            case 2: page->ReleasePixels(); EXPECT_FALSE(page->holdsPixels()); break;
+            case 3:  // destroyed while decoding
+                atlas.reset();
+                page.reset();
+                continue;
+        }
+        EXPECT_FALSE(page->decodingInBackground());
+    }
+}
+
 // A picture outside any atlas takes its size from its header, read without
 // decoding; a file whose header cannot give one is named and gives no texture.
 TEST_F(PagedAtlas, APackedPictureTakesItsSizeFromItsHeader) {
