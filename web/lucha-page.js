@@ -125,7 +125,9 @@
       return;
     }
     addRunDependency('lucha-data');
-    FS.syncfs(true, (err) => {
+    // Read once the lock is held: a tab being closed writes its last saves
+    // before it lets go.
+    lockHeld.then(() => FS.syncfs(true, (err) => {
       if (err) {
         storageOk = false;
         warn('The saved progress could not be read (the browser refused the storage); you can play, but progress will not be kept.');
@@ -133,7 +135,7 @@
         watchSaves();
       }
       removeRunDependency('lucha-data');
-    });
+    }));
   }
 
   // --- ?services=NAME ----------------------------------------------------------
@@ -356,9 +358,9 @@
   function start() {
     notice.textContent = 'Loading…';
     notice.style.display = 'block';
+    const { info, startBytes } = openLoader();
     const wasm = WebAssembly.compileStreaming(fetch('lucha-link.wasm'));
     wasm.then(() => performance.mark('lucha-compiled'), () => {});
-    const { info, startBytes } = openLoader();
     const assets = info.catch(() => {
       throw new Error('The game\'s files are missing from this site (build.json). Reload the page; if it stays, the site is incomplete.');
     }).then((found) => {
@@ -382,12 +384,21 @@
     window.Module = {
       canvas,
       instantiateWasm: (imports, receive) => {
-        wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        // At once, in the compile's own turn: the asynchronous form waited
+        // about 20 ms for a later task, and the workers' loading waits on it.
+        const instantiate = (module) => {
+          try {
+            return Promise.resolve(new WebAssembly.Instance(module, imports));
+          } catch (e) {
+            return WebAssembly.instantiate(module, imports);
+          }
+        };
+        wasm.then((module) => instantiate(module).then((instance) => receive(instance, module)))
           .catch((e) => fail('The game\'s program (lucha-link.wasm) could not be loaded or is damaged: ' + e.message + '. Reload the page; if it stays, the site needs rebuilding.'));
         return {};
       },
       arguments: ['--data-dir', '/data'],
-      preRun: [mountData, mountAssets, mountServices],
+      preRun: [waitForLock, mountData, mountAssets, mountServices],
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
@@ -406,9 +417,16 @@
     document.body.appendChild(s);
   }
 
-  // One tab at a time: a second one would write the same saves. A page
-  // being reloaded may still hold the lock for a moment, so it is asked for
-  // a few times before the page gives up.
+  // One tab at a time: a second one would write the same saves. The program
+  // loads meanwhile (its workers start only while this thread is free, so
+  // they start now), but main never runs, and nothing is written, before the
+  // lock is held. A page being reloaded may still hold the lock for a moment,
+  // so it is asked for a few times before the page gives up.
+  let locked = false, lockAwaited = false, lockResolve;
+  const lockHeld = new Promise((res) => { lockResolve = res; });
+  function waitForLock() {
+    if (!locked) { lockAwaited = true; addRunDependency('lucha-lock'); }
+  }
   function takeLock(triesLeft) {
     navigator.locks.request('lucha-link-game', { ifAvailable: true }, (lock) => {
       if (!lock) {
@@ -417,10 +435,13 @@
         readyReject(new Error('already open'));
         return undefined;
       }
-      start();
+      locked = true;
+      lockResolve();
+      if (lockAwaited) removeRunDependency('lucha-lock');
       return new Promise(() => {});  // held for the page's life
     });
   }
   if (navigator.locks && navigator.locks.request) takeLock(8);
-  else start();
+  else { locked = true; lockResolve(); }
+  start();
 })();
