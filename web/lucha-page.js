@@ -398,7 +398,9 @@
         return {};
       },
       arguments: ['--data-dir', '/data'],
-      preRun: [waitForLock, mountData, mountAssets, mountServices],
+      // As soon as the runtime exists, before the wasm and the workers are
+      // ready: the saves' read and the bundle's writing then wait on nothing else.
+      preInit: [mountServices, mountAssets, mountData, waitForLock],
       print: (t) => console.log(t),
       printErr: (t) => console.log(t),
       onAbort: (what) => fail('The game stopped (' + what + '). Reload the page to start again.'),
