@@ -303,6 +303,7 @@ void Texture::ReleasePixels() {
     Settle();
     if (m_File.empty()) return;
     ReleaseNative();
+    m_UploadedAhead = false;
     PixelBytes().swap(m_Pixels);
     m_HalfRead = false;
     for (int i = 1; i < kMaxLevels; ++i) {
@@ -443,9 +444,30 @@ void Texture::BuildLevel(int level) const {
     MipFilter::Halve(src, sw, sh, out.pixels.data());
 }
 
+bool Texture::UploadAhead() const {
+    Settle();
+    if (m_Pixels.empty() || HalfServesNow() || NativeCurrent(0)) return false;
+    const bool queued = m_DropQueued;
+    if (!NativeHandle(0)) return false;
+    if (!queued && m_DropQueued) {
+        m_DropQueued = false;
+        std::erase(UploadedThisFrame(), this);
+        m_UploadedAhead = true;
+    }
+    return true;
+}
+
 void* Texture::NativeHandle(int level) const {
     Settle();
     level = std::clamp(level, 0, levelCount() - 1);
+    if (m_UploadedAhead) {
+        // First drawn: its pixels go at this frame's end, as for any upload.
+        m_UploadedAhead = false;
+        if (!m_DropQueued) {
+            m_DropQueued = true;
+            UploadedThisFrame().push_back(this);
+        }
+    }
     if (NativeCurrent(level)) return m_Levels[level].native;
     // Level 0 uploads m_Pixels; a smaller level is made from the nearest
     // finer one in memory, else the file is read again: the half-size file

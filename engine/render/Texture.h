@@ -115,6 +115,12 @@ public:
     // copies of a page read from its half-size file once they are (no-op
     // otherwise).
     void DropUploadedPixels() const;
+    // Puts the full size on the current device now, so the device copies it
+    // while the caller goes on (a browser's GPU process works beside the
+    // page's thread); the pixels stay until a frame has drawn the page.
+    // False (and nothing done) when the full size is not what this target
+    // draws, or the page is not in memory.
+    bool UploadAhead() const;
     // End of a drawn frame: the pages uploaded during it drop their pixels
     // now, so every level the frame drew was made from one decode.
     static void DropPixelsUploadedThisFrame();
@@ -169,6 +175,7 @@ private:
     mutable bool m_Failed = false;
     mutable int m_LastSceneUse = -1000;
     mutable bool m_DropQueued = false;  // in the frame's upload list
+    mutable bool m_UploadedAhead = false;  // on the device, no frame has drawn it yet
     Filter m_Filter = Filter::Bilinear;
     mutable Level m_Levels[kMaxLevels];
     // Main thread only; the worker touches the job and the pixel members.

@@ -94,7 +94,14 @@ std::vector<const Texture*> TexturePages::Require(const std::vector<TexturePtr>&
         std::unique_lock lock(batch->mutex);
         batch->finished.wait(lock, [&] { return batch->done == batch->pages.size(); });
     }
-    for (const Texture* p : ahead) p->WaitForBackgroundDecode();
+    for (const Texture* p : ahead) {
+        p->WaitForBackgroundDecode();
+#ifdef __EMSCRIPTEN__
+        // Decoded before the scene was built: the GPU process copies it
+        // while the rest of the scene is built and started.
+        p->UploadAhead();
+#endif
+    }
     if (!batch->pages.empty()) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         char line[96];
