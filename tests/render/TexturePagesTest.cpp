@@ -228,6 +228,33 @@ TEST_F(PagedAtlas, APageOnTheDeviceFreesItsPixelsAndDecodesAgainWhenNeeded) {
     EXPECT_EQ(Errors(cap), 0);
 }
 
+// A page put on the device ahead of its first draw keeps its pixels for that
+// frame's other sizes, then frees them like any page drawn.
+TEST_F(PagedAtlas, APageUploadedAheadKeepsItsPixelsUntilAFrameHasDrawnIt) {
+    SpriteAtlasPtr atlas = SpriteAtlas::Load(dir / "a.json");
+    ASSERT_TRUE(atlas);
+    Camera* cam = nullptr;
+    LoadSceneNow(*rt, "PagesAhead", [&] {
+        TexturePages::Require(atlas->PagesFor(1));
+        cam = MakeCamera({0, 0, 0, 1});
+        GameObject::Create("S")->AddComponent<SpriteRenderer>()->SetSprite(atlas->Find("w1"));
+    });
+    const TexturePtr& page = atlas->pages()[1];
+    ASSERT_TRUE(page->UploadAhead());
+    EXPECT_FALSE(page->UploadAhead()) << "already on the device";
+    Texture::DropPixelsUploadedThisFrame();
+    LogCapture cap;
+    cam->orthographicSize = 10;  // drawn at half size first: made from the pixels kept
+    EXPECT_TRUE(Render().Is(W / 2, H / 2, 0, 255, 0));
+    EXPECT_FALSE(cap.Contains(LogLevel::Info, "p1.ltx")) << "the pixels went before any frame drew the page";
+    cam->orthographicSize = 1;
+    EXPECT_TRUE(Render().Is(W / 2, H / 2, 0, 255, 0));
+    EXPECT_FALSE(cap.Contains(LogLevel::Info, "p1.ltx")) << "the full size uploaded ahead was not used";
+    EXPECT_EQ(page->pixels()[1], 255);
+    EXPECT_TRUE(cap.Contains(LogLevel::Info, "p1.ltx")) << "the pixels stayed after a frame drew the page";
+    EXPECT_EQ(Errors(cap), 0);
+}
+
 TEST_F(PagedAtlas, BadPagesAreNamedCostOnlyTheirSpritesAndDrawNothing) {
     const std::uint8_t white[3] = {255, 255, 255};
     // p1 truncated, p2 claims a side no renderer takes, p3 holds other bytes, p4 differs from its index.
