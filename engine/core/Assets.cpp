@@ -1,12 +1,11 @@
 #include "engine/core/Assets.h"
 
-#include <fstream>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -37,16 +36,7 @@ bool Assets::Exists(std::string_view relative) {
     return !p.empty() && std::filesystem::exists(p, ec);
 }
 
-bool Assets::ReadFile(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(size)));
-}
+bool Assets::ReadFile(const std::filesystem::path& file, std::string& out) { return FileBytes::Read(file, out); }
 
 std::vector<std::filesystem::path> Assets::SearchOrder(const std::filesystem::path& override,
                                                        const std::filesystem::path& executableDir,

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/FileBytes.h"
+
 namespace engine {
 namespace {
 
@@ -51,31 +53,23 @@ bool PackedImage::ReadSize(const std::filesystem::path& file, int maxSide, int& 
 
 bool PackedImage::Read(const std::filesystem::path& file, int maxSide, int& width, int& height,
                        PixelBytes& pixels, std::string& error) {
-    std::vector<char> data;
+    std::string data;
     return ReadBytes(file, data, error) && Unpack(data, maxSide, width, height, pixels, error);
 }
 
-bool PackedImage::ReadBytes(const std::filesystem::path& file, std::vector<char>& data, std::string& error) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
+bool PackedImage::ReadBytes(const std::filesystem::path& file, std::string& data, std::string& error) {
+    if (!FileBytes::Read(file, data)) {
         error = "cannot be read";
         return false;
     }
-    const std::streamoff size = in.tellg();
-    if (size < kHeaderBytes) {
+    if (data.size() < static_cast<size_t>(kHeaderBytes)) {
         error = "truncated (no header)";
-        return false;
-    }
-    data.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(data.data(), size)) {
-        error = "cannot be read";
         return false;
     }
     return true;
 }
 
-bool PackedImage::Unpack(const std::vector<char>& data, int maxSide, int& width, int& height, PixelBytes& pixels,
+bool PackedImage::Unpack(const std::string& data, int maxSide, int& width, int& height, PixelBytes& pixels,
                          std::string& error) {
     if (data.size() < static_cast<size_t>(kHeaderBytes)) {
         error = "truncated (no header)";

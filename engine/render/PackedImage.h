@@ -24,8 +24,8 @@ struct PackedImage {
     // The same in two steps, so the file can be read on one thread and its
     // pixels unpacked on another: the file's bytes as they are, then the
     // pixels from them (every check of Read).
-    static bool ReadBytes(const std::filesystem::path& file, std::vector<char>& data, std::string& error);
-    static bool Unpack(const std::vector<char>& data, int maxSide, int& width, int& height, PixelBytes& pixels,
+    static bool ReadBytes(const std::filesystem::path& file, std::string& data, std::string& error);
+    static bool Unpack(const std::string& data, int maxSide, int& width, int& height, PixelBytes& pixels,
                        std::string& error);
     // The size in the header alone, with the same checks as Read.
     static bool ReadSize(const std::filesystem::path& file, int maxSide, int& width, int& height, std::string& error);

@@ -87,7 +87,7 @@ bool DecodeWithSdl(const std::filesystem::path& path, int& w, int& h, PixelBytes
     return true;
 }
 
-bool DecodeFile(const std::filesystem::path& path, const std::vector<char>* packed, int& w, int& h, PixelBytes& px,
+bool DecodeFile(const std::filesystem::path& path, const std::string* packed, int& w, int& h, PixelBytes& px,
                 std::string& error) {
     if (packed) return PackedImage::Unpack(*packed, kMaxSide, w, h, px, error);
     if (path.extension() == PackedImage::kExtension) return PackedImage::Read(path, kMaxSide, w, h, px, error);
@@ -160,7 +160,7 @@ bool Texture::Decode() const {
     return DecodeNow(HalfServesNow(), nullptr);
 }
 
-bool Texture::DecodeNow(bool half, const std::vector<char>* packed) const {
+bool Texture::DecodeNow(bool half, const std::string* packed) const {
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;
     if (half && (!m_Levels[1].pixels.empty() || DecodeHalf())) return true;
@@ -172,7 +172,7 @@ bool Texture::DecodeNow(bool half, const std::vector<char>* packed) const {
 struct Texture::Background {
     std::atomic<bool> claimed{false};
     bool half = false;
-    std::vector<char> packed;  // the full page's file, when read up front
+    std::string packed;  // the full page's file, when read up front
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
@@ -259,7 +259,7 @@ bool Texture::DecodeHalf() const {
     return true;
 }
 
-bool Texture::DecodeFull(const std::vector<char>* packed) const {
+bool Texture::DecodeFull(const std::string* packed) const {
     if (!m_Pixels.empty()) return true;
     if (m_Failed || m_File.empty()) return false;
     PixelBytes px;

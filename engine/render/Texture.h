@@ -143,10 +143,10 @@ private:
     void ReleaseNative() const;
     void BuildLevel(int level) const;
     bool HalfServesNow() const;
-    bool DecodeFull(const std::vector<char>* packed = nullptr) const;
+    bool DecodeFull(const std::string* packed = nullptr) const;
     // Decode with the choice of size made: `packed` holds the full page's
     // file when it was read already.
-    bool DecodeNow(bool half, const std::vector<char>* packed) const;
+    bool DecodeNow(bool half, const std::string* packed) const;
     struct Background;
     void Settle() const {
         if (m_Background) FinishBackgroundDecode(true);
