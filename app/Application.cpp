@@ -60,6 +60,14 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+constexpr bool IsBrowser() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return false;
+#endif
+}
+
 // Headless runs are silent and windowless unless the caller chose otherwise.
 void PrepareHeadlessEnvironment() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -138,6 +146,10 @@ int Application::Init() {
     OpenLog();
     if (m_Options.headless && !m_Options.script.empty()) {
         // Answers own standard output; keep stderr to warnings and errors.
+        engine::Log::SetMinimumStderrLevel(engine::LogLevel::Warning);
+    } else if (IsBrowser()) {
+        // The page's console shows warnings and errors; the full log is the
+        // file (each console line cost the start a call out of the program).
         engine::Log::SetMinimumStderrLevel(engine::LogLevel::Warning);
     } else if (m_TemporaryDataDir) {
         // The demo's few lines are for a person: only errors join them (the

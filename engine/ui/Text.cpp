@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/AppIdentity.h"
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/TextRuns.h"
@@ -42,6 +43,10 @@ constexpr int kCaretReserve = kCaretColumn + kCaretGap;
 
 struct Font::Sizes {
     std::map<int, TTF_Font*> open;
+    // The file, read once: each size is a face of its own, and opened from
+    // the file each would read and parse it again through the file system.
+    std::string bytes;
+    bool read = false;
 };
 
 Font::~Font() {
@@ -100,8 +105,19 @@ void* Font::Handle(int pixelSize) {
     if (pixelSize < 1 || !EnsureTtf()) return nullptr;
     auto it = m_Sizes->open.find(pixelSize);
     if (it != m_Sizes->open.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(m_Path.string().c_str(), pixelSize);
-    if (!f) Log::Error("Font " + m_Path.string() + " could not be opened: " + TTF_GetError());
+    Sizes& s = *m_Sizes;
+    if (!s.read) {
+        s.read = true;
+        if (!FileBytes::Read(m_Path, s.bytes)) s.bytes.clear();
+    }
+    TTF_Font* f = nullptr;
+    if (s.bytes.empty()) {
+        Log::Error("Font " + m_Path.string() + " could not be opened: it cannot be read");
+    } else {
+        // The faces read the bytes in place; they stay until the font goes.
+        f = TTF_OpenFontRW(SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size())), 1, pixelSize);
+        if (!f) Log::Error("Font " + m_Path.string() + " could not be opened: " + TTF_GetError());
+    }
     m_Sizes->open[pixelSize] = f;
     return f;
 }
