@@ -384,8 +384,8 @@
     window.Module = {
       canvas,
       instantiateWasm: (imports, receive) => {
-        // At once, in the compile's own turn: the asynchronous form waited
-        // about 20 ms for a later task, and the workers' loading waits on it.
+        // At once, in the compile's own turn (the asynchronous form resolves
+        // in a later task), since the workers' loading waits on it.
         const instantiate = (module) => {
           try {
             return Promise.resolve(new WebAssembly.Instance(module, imports));
