@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioDevice.h"
@@ -12,6 +13,13 @@
 
 namespace engine {
 namespace {
+bool g_DeferStreamStarts = false;
+// The groups waiting for StartDeferred, in the order they were asked for.
+std::vector<std::vector<AudioSource*>>& DeferredGroups() {
+    static std::vector<std::vector<AudioSource*>> groups;
+    return groups;
+}
+
 ALint StateOf(unsigned source) {
     ALint state = AL_INITIAL;
     if (source) alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -39,6 +47,8 @@ AudioSource::AudioSource() {
 }
 
 AudioSource::~AudioSource() {
+    if (m_StartDeferred)
+        for (auto& group : DeferredGroups()) std::erase(group, this);
     m_Stream.reset();
     if (m_Source) {
         alSourceStop(m_Source);
@@ -147,6 +157,47 @@ void AudioSource::BeginPlayback() {
     m_PendingSamples = -1;
 }
 
+void AudioSource::SetDeferStreamStarts(bool defer) { g_DeferStreamStarts = defer; }
+
+bool AudioSource::Defer(std::span<AudioSource* const> voices) {
+    if (!g_DeferStreamStarts ||
+        std::none_of(voices.begin(), voices.end(), [](const AudioSource* v) { return v && v->Streamed(); }))
+        return false;
+    std::vector<AudioSource*> group;
+    for (AudioSource* v : voices) {
+        if (!v || !v->m_Clip) continue;
+        if (v->m_Stream) v->m_Stream->Stop();
+        else if (v->m_Source) alSourceStop(v->m_Source);
+        v->m_HeldByListener = true;  // counts as playing; Stop lets it go
+        if (!v->m_StartDeferred) group.push_back(v);
+        v->m_StartDeferred = true;
+    }
+    if (!group.empty()) DeferredGroups().push_back(std::move(group));
+    return true;
+}
+
+void AudioSource::StartDeferred() {
+    auto& groups = DeferredGroups();
+    if (groups.empty()) return;
+    std::vector<std::vector<AudioSource*>> due;
+    due.swap(groups);
+    for (std::vector<AudioSource*>& group : due) {
+        std::vector<AudioSource*> start;
+        for (AudioSource* v : group) {
+            if (!v->m_StartDeferred) continue;
+            v->m_StartDeferred = false;
+            // Stopped meanwhile (Stop lets the hold go): it stays stopped.
+            if (!v->m_HeldByListener) continue;
+            v->m_HeldByListener = false;
+            start.push_back(v);
+        }
+        const bool deferring = g_DeferStreamStarts;
+        g_DeferStreamStarts = false;
+        PlayTogether(start);
+        g_DeferStreamStarts = deferring;
+    }
+}
+
 void AudioSource::Play() {
     if (!m_Clip) return;
     if (audio_backend::ListenerPaused() && !m_IgnoreListenerPause) {
@@ -157,11 +208,14 @@ void AudioSource::Play() {
         m_HeldByListener = true;
         return;
     }
+    AudioSource* self = this;
+    if (Defer({&self, 1})) return;
     m_HeldByListener = false;
     BeginPlayback();
 }
 
 void AudioSource::PlayTogether(std::span<AudioSource* const> voices) {
+    if (Defer(voices)) return;
     AudioDevice::Batch batch;
     std::array<ALuint, 32> ids{};
     std::array<AudioStream*, 32> streams{};
@@ -220,6 +274,7 @@ void AudioSource::SetTimeSamplesTogether(std::span<AudioSource* const> voices, i
 
 void AudioSource::Stop() {
     m_HeldByListener = false;
+    m_StartDeferred = false;
     m_PendingSamples = -1;
     if (m_Stream)
         m_Stream->Stop();

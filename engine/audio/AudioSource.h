@@ -54,10 +54,22 @@ public:
     // update; playing voices go on from there together.
     static void SetTimeSamplesTogether(std::span<AudioSource* const> voices, int samples);
 
+    // Streamed voices asked to play wait for StartDeferred, the next frame's
+    // start, instead of opening their decoders and decoding their first
+    // buffer in the frame that asked (a group together, so layers stay in
+    // sync); meanwhile they count as playing, as a voice held by a paused
+    // listener does. Main thread. The browser build sets it: a scene's music
+    // then costs its first picture nothing.
+    static void SetDeferStreamStarts(bool defer);
+    static void StartDeferred();
+
     void OnDisable() override;
     bool WantsUpdate() const override { return false; }
 
 private:
+    // Holds the voices for StartDeferred when that is on and one of them is
+    // streamed; false when they are to start now.
+    static bool Defer(std::span<AudioSource* const> voices);
     friend class AudioListener;
     friend void audio_backend::ReleaseAll();
     void ApplyGain();
@@ -80,6 +92,7 @@ private:
     bool m_IgnoreListenerPause = false;
     bool m_HeldByListener = false;  // would play, but the listener is paused
     int m_PendingSamples = -1;       // position to start from while not playing
+    bool m_StartDeferred = false;    // held until StartDeferred
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioStreamer.h"
 #include "engine/core/Input.h"
 #include "engine/platform/Platform.h"
@@ -33,6 +34,10 @@ public:
         // thread made was a round trip through this thread's event queue, which
         // cost it more than the refills themselves. The frame loop refills.
         AudioStreamer::SetManual(true);
+        // Music opened and first decoded in the frame after it was asked
+        // for, not in the scene's first picture (a phone's page plays no
+        // sound before a touch anyway).
+        AudioSource::SetDeferStreamStarts(true);
         for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION}) SDL_EventState(type, SDL_IGNORE);
         emscripten_set_touchstart_callback(kCanvas, this, true, &WebPlatform::OnTouch);
         emscripten_set_touchmove_callback(kCanvas, this, true, &WebPlatform::OnTouch);
@@ -45,6 +50,7 @@ public:
         return true;
     }
     bool PumpEvents() override {
+        AudioSource::StartDeferred();
         AudioStreamer::Pump();
         return m_Sdl->PumpEvents();
     }

@@ -253,6 +253,35 @@ TEST_F(AudioStreamTest, ANonLoopingStreamPlaysToItsLastFrameAndStops) {
     EXPECT_TRUE(v->isPlaying()) << "and can be played again";
 }
 
+// Deferred starts (the browser's): a group asked to play counts as playing
+// at once but is silent until the next frame's start, then plays from the
+// position set meanwhile, sample-exact; one stopped or destroyed before
+// then never starts.
+TEST_F(AudioStreamTest, DeferredStreamStartsBeginTogetherAtTheNextFrameFromWhereTheyWereSet) {
+    engine::AudioClip::Pcm decoded;
+    auto clip = StreamedTellTale("deferred.ogg", decoded);
+    ASSERT_TRUE(clip);
+    engine::AudioSource::SetDeferStreamStarts(true);
+    engine::AudioSource* a = NewVoice();
+    engine::AudioSource* stopped = NewVoice();
+    engine::AudioSource* gone = NewVoice();
+    for (engine::AudioSource* v : {a, stopped, gone}) v->SetClip(clip);
+    engine::AudioSource* group[] = {a, stopped, gone};
+    engine::AudioSource::PlayTogether(group);
+    engine::AudioSource::SetTimeSamplesTogether(group, kRate / 4);
+    EXPECT_TRUE(a->isPlaying()) << "a deferred voice counts as playing";
+    stopped->Stop();
+    engine::Destroy(gone->gameObject());
+    m_Runtime->Frame(1.0f / 50);  // destroyed at the frame's end
+    const std::vector<float> before = Capture(0.1, false);
+    EXPECT_TRUE(std::all_of(before.begin(), before.end(), [](float x) { return x == 0; })) << "heard before its start";
+    engine::AudioSource::StartDeferred();
+    engine::AudioSource::SetDeferStreamStarts(false);
+    EXPECT_TRUE(a->isPlaying());
+    EXPECT_FALSE(stopped->isPlaying()) << "stopped before its start, it started anyway";
+    ExpectClipFrom(Capture(0.5), decoded, kRate / 4, kRate / 50);
+}
+
 // Broken music files: an error that names the file, silence, and the game
 // goes on. None may crash or keep the streamer spinning.
 TEST_F(AudioStreamTest, ACutOrCorruptOggIsReportedByNameAndPlaysSilentlyOrNotAtAll) {
