@@ -47,8 +47,9 @@ AudioSource::AudioSource() {
 }
 
 AudioSource::~AudioSource() {
-    if (m_StartDeferred)
-        for (auto& group : DeferredGroups()) std::erase(group, this);
+    // Whether or not it still waits (a Stop before this lets it go, and
+    // leaves it listed): the next start must not see it.
+    for (auto& group : DeferredGroups()) std::erase(group, this);
     m_Stream.reset();
     if (m_Source) {
         alSourceStop(m_Source);
