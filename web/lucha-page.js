@@ -424,10 +424,11 @@
   // they start now), but main never runs, and nothing is written, before the
   // lock is held. A page being reloaded may still hold the lock for a moment,
   // so it is asked for a few times before the page gives up.
-  let locked = false, lockAwaited = false, lockResolve;
+  let lockResolve;
   const lockHeld = new Promise((res) => { lockResolve = res; });
   function waitForLock() {
-    if (!locked) { lockAwaited = true; addRunDependency('lucha-lock'); }
+    addRunDependency('lucha-lock');
+    lockHeld.then(() => removeRunDependency('lucha-lock'));
   }
   function takeLock(triesLeft) {
     navigator.locks.request('lucha-link-game', { ifAvailable: true }, (lock) => {
@@ -437,13 +438,11 @@
         readyReject(new Error('already open'));
         return undefined;
       }
-      locked = true;
       lockResolve();
-      if (lockAwaited) removeRunDependency('lucha-lock');
       return new Promise(() => {});  // held for the page's life
     });
   }
   if (navigator.locks && navigator.locks.request) takeLock(8);
-  else { locked = true; lockResolve(); }
+  else lockResolve();
   start();
 })();

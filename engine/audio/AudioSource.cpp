@@ -192,10 +192,7 @@ void AudioSource::StartDeferred() {
             v->m_HeldByListener = false;
             start.push_back(v);
         }
-        const bool deferring = g_DeferStreamStarts;
-        g_DeferStreamStarts = false;
-        PlayTogether(start);
-        g_DeferStreamStarts = deferring;
+        PlayTogetherNow(start);
     }
 }
 
@@ -216,7 +213,10 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayTogether(std::span<AudioSource* const> voices) {
-    if (Defer(voices)) return;
+    if (!Defer(voices)) PlayTogetherNow(voices);
+}
+
+void AudioSource::PlayTogetherNow(std::span<AudioSource* const> voices) {
     AudioDevice::Batch batch;
     std::array<ALuint, 32> ids{};
     std::array<AudioStream*, 32> streams{};

@@ -70,6 +70,8 @@ private:
     // Holds the voices for StartDeferred when that is on and one of them is
     // streamed; false when they are to start now.
     static bool Defer(std::span<AudioSource* const> voices);
+    // PlayTogether, never deferred.
+    static void PlayTogetherNow(std::span<AudioSource* const> voices);
     friend class AudioListener;
     friend void audio_backend::ReleaseAll();
     void ApplyGain();

@@ -17,6 +17,10 @@ public:
     // each path is read once per process. nullptr, with an error line, when
     // it does not exist or cannot be read.
     static std::shared_ptr<CharacterResources> Load(std::string_view assetPath);
+    // The asset path (for Load) of world `world`'s fighters.
+    static std::string PathOfWorld(int world) {
+        return "CharacterResources/P_CharacterResources_Campaign" + std::to_string(world);
+    }
     // A resource over sprites made in code (tests, fallbacks).
     static std::shared_ptr<CharacterResources> FromSprites(std::vector<const engine::Sprite*> sprites);
 

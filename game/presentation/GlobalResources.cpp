@@ -18,6 +18,15 @@ namespace {
 
 constexpr const char* kStateSection = "resources";
 
+// The atlases' pages a scene of `world` and `language` draws, after `pages`.
+void AddAtlasPages(const std::vector<engine::SpriteAtlasPtr>& atlases, int world, std::string_view language,
+                   std::vector<engine::TexturePtr>& pages) {
+    for (const auto& a : atlases) {
+        const auto p = a->PagesFor(world, language);
+        pages.insert(pages.end(), p.begin(), p.end());
+    }
+}
+
 // A transparent pixel: what hidden elements and removed links show when the
 // scene set no empty sprite, so lookups never hand out a null sprite.
 const engine::Sprite* BuiltInEmptySprite() {
@@ -165,7 +174,7 @@ engine::ParticleSystem* GlobalResources::GetParticle(std::string_view _request) 
 
 void GlobalResources::KeepCharacterResources(int campaign) {
     m_CharacterResources =
-        CharacterResources::Load("CharacterResources/P_CharacterResources_Campaign" + std::to_string(campaign));
+        CharacterResources::Load(CharacterResources::PathOfWorld(campaign));
     m_LoadedCampaign = m_CharacterResources ? campaign : -1;
 }
 
@@ -191,26 +200,20 @@ void GlobalResources::RequirePages(std::initializer_list<std::string_view> atlas
 
 void GlobalResources::PrefetchPages(std::string_view forScene, std::initializer_list<std::string_view> atlases,
                                      int world, bool fighters, std::string_view language) {
-    std::vector<std::string> files;
-    for (std::string_view name : atlases) files.push_back("atlas/" + std::string(name) + ".json");
-    // The atlas the character resources of the world are made from.
+    std::vector<engine::SpriteAtlasPtr> list;
+    for (std::string_view name : atlases)
+        if (auto a = engine::SpriteAtlas::LoadCached("atlas/" + std::string(name) + ".json")) list.push_back(a);
     if (fighters && world >= 0)
-        files.push_back("CharacterResources/P_CharacterResources_Campaign" + std::to_string(world) + ".json");
+        if (auto res = CharacterResources::Load(CharacterResources::PathOfWorld(world)); res && res->atlas())
+            list.push_back(res->atlas());
     std::vector<engine::TexturePtr> pages;
-    for (const std::string& file : files)
-        if (auto a = engine::SpriteAtlas::LoadCached(file)) {
-            const auto p = a->PagesFor(world, language);
-            pages.insert(pages.end(), p.begin(), p.end());
-        }
+    AddAtlasPages(list, world, language, pages);
     engine::TexturePages::Prefetch(pages, forScene);
 }
 
 void GlobalResources::RequireAtlasPages(const std::vector<engine::SpriteAtlasPtr>& atlases, int world,
                                         std::string_view language, std::vector<engine::TexturePtr> pages) {
-    for (const auto& a : atlases) {
-        const auto p = a->PagesFor(world, language);
-        pages.insert(pages.end(), p.begin(), p.end());
-    }
+    AddAtlasPages(atlases, world, language, pages);
     const auto failed = engine::TexturePages::Require(pages);
     for (const auto& a : atlases)
         for (const engine::Sprite* s : a->sprites())

@@ -22,9 +22,9 @@ void BuildInitializerScene(const engine::Scene&) {
     // The pages of the scenes a start leads to decode on the workers while
     // this one starts the managers, the language and the sound: the sign-in
     // screen's, and the title's, which a returning player reaches next.
-    const std::string& next = InitializerScene::s_NextScene;
-    if (next.empty() || next == SceneNames::kLoginScreen) accountui::PrefetchPages();
-    if (next.empty() || next == SceneNames::kLoginScreen || next == SceneNames::kTitleScreen) PrefetchTitlePages();
+    const std::string next = InitializerScene::s_NextScene.empty() ? SceneNames::kLoginScreen : InitializerScene::s_NextScene;
+    if (next == SceneNames::kLoginScreen) accountui::PrefetchPages();
+    if (next == SceneNames::kLoginScreen || next == SceneNames::kTitleScreen) PrefetchTitlePages();
     AddMainCamera(kNight);
     engine::GameObject* selector = engine::GameObject::Create("SceneSelector");
     selector->AddComponent<SceneSelector>();

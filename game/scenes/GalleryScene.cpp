@@ -130,7 +130,7 @@ void BuildGalleryScene() {
         AddPages(pages, atlasName, false, first, static_cast<int>(items.size()) - first);
     }
     for (int w = 0; w < 5; ++w) {
-        const std::string path = "CharacterResources/P_CharacterResources_Campaign" + std::to_string(w);
+        const std::string path = CharacterResources::PathOfWorld(w);
         auto res = CharacterResources::Load(path);
         if (!res) continue;
         const int first = static_cast<int>(items.size());
